@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the game. The game loads its pictures and sounds
+# from the working directory, so it starts inside assets/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "jaxo: no display found (DISPLAY is not set). Start it from a desktop session," >&2
+  echo "      or try it under a virtual display: xvfb-run -a scripts/play.sh" >&2
+  exit 1
+fi
+cd "$root/assets"
+exec "${JAXO_BUILD_DIR:-$root/build}/jaxo" "$@"
