@@ -1,0 +1,5 @@
+#include "HZR_BoundingVolume.h"
+
+void HZR_BoundingVolume::Draw(HZR_DrawHelper*) const
+{
+}
