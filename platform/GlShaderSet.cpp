@@ -1,0 +1,156 @@
+#include "GlShaderSet.h"
+
+#include "GlContext.h"
+
+#include <QOpenGLFunctions_3_3_Core>
+
+#include <vector>
+
+namespace
+{
+// INTERPOLATION is defined as "flat" or "smooth" in front of these sources.
+const char* const vertexSource = R"(
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 colour;
+layout(location = 2) in vec2 texCoord;
+layout(location = 3) in float pointSize;
+uniform mat4 matrix;
+uniform bool sizedPoints;
+INTERPOLATION out vec4 vertexColour;
+out vec2 vertexTexCoord;
+void main()
+{
+    gl_Position = matrix * vec4(position, 1.0);
+    gl_PointSize = sizedPoints ? pointSize : 1.0;
+    vertexColour = colour;
+    vertexTexCoord = texCoord;
+}
+)";
+
+const char* const fragmentSource = R"(
+INTERPOLATION in vec4 vertexColour;
+in vec2 vertexTexCoord;
+uniform sampler2D image;
+uniform bool textured;
+uniform bool pointCoord;
+out vec4 fragmentColour;
+void main()
+{
+    if (textured)
+        fragmentColour = texture(image, pointCoord ? gl_PointCoord : vertexTexCoord);
+    else
+        fragmentColour = vertexColour;
+}
+)";
+
+std::string ShaderLog(QOpenGLFunctions_3_3_Core& gl, GLuint shader)
+{
+    GLint length = 0;
+    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    gl.glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
+std::string ProgramLog(QOpenGLFunctions_3_3_Core& gl, GLuint program)
+{
+    GLint length = 0;
+    gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    gl.glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
+GLuint Compile(QOpenGLFunctions_3_3_Core& gl, GLenum kind, const char* interpolation, const char* body,
+               std::string* error)
+{
+    const std::string header = std::string("#version 330 core\n#define INTERPOLATION ") + interpolation + "\n";
+    const char* parts[] = {header.c_str(), body};
+    const GLuint shader = gl.glCreateShader(kind);
+    gl.glShaderSource(shader, 2, parts, nullptr);
+    gl.glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE)
+    {
+        if (error)
+        {
+            *error = "shader compilation failed: " + ShaderLog(gl, shader);
+        }
+        gl.glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+}  // namespace
+
+std::unique_ptr<GlShaderSet> GlShaderSet::Create(std::shared_ptr<GlContext> context, std::string* error)
+{
+    if (!context->MakeCurrent())
+    {
+        if (error)
+        {
+            *error = "the OpenGL context cannot be made current";
+        }
+        return nullptr;
+    }
+    std::unique_ptr<GlShaderSet> set(new GlShaderSet(std::move(context)));
+    if (!set->Build(set->flat, "flat", error) || !set->Build(set->smooth, "smooth", error))
+    {
+        return nullptr;
+    }
+    return set;
+}
+
+GlShaderSet::GlShaderSet(std::shared_ptr<GlContext> context) : context(std::move(context))
+{
+}
+
+GlShaderSet::~GlShaderSet()
+{
+    if (context->MakeCurrent())
+    {
+        context->Gl().glDeleteProgram(flat.name);
+        context->Gl().glDeleteProgram(smooth.name);
+    }
+}
+
+bool GlShaderSet::Build(Program& program, const char* interpolation, std::string* error)
+{
+    auto& gl = context->Gl();
+    const GLuint vertex = Compile(gl, GL_VERTEX_SHADER, interpolation, vertexSource, error);
+    if (!vertex)
+    {
+        return false;
+    }
+    const GLuint fragment = Compile(gl, GL_FRAGMENT_SHADER, interpolation, fragmentSource, error);
+    if (!fragment)
+    {
+        gl.glDeleteShader(vertex);
+        return false;
+    }
+    program.name = gl.glCreateProgram();
+    gl.glAttachShader(program.name, vertex);
+    gl.glAttachShader(program.name, fragment);
+    gl.glLinkProgram(program.name);
+    gl.glDeleteShader(vertex);
+    gl.glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    gl.glGetProgramiv(program.name, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE)
+    {
+        if (error)
+        {
+            *error = "shader linking failed: " + ProgramLog(gl, program.name);
+        }
+        return false;
+    }
+    program.matrix = gl.glGetUniformLocation(program.name, "matrix");
+    program.textured = gl.glGetUniformLocation(program.name, "textured");
+    program.pointCoord = gl.glGetUniformLocation(program.name, "pointCoord");
+    program.sizedPoints = gl.glGetUniformLocation(program.name, "sizedPoints");
+    program.sampler = gl.glGetUniformLocation(program.name, "image");
+    gl.glUseProgram(program.name);
+    gl.glUniform1i(program.sampler, 0);
+    return true;
+}
