@@ -1,0 +1,182 @@
+#include "HZRD3D_GraphicsSystem.h"
+
+#include "HeadlessDevice.h"
+#include "MessageBox.h"
+#include "RenderDevice.h"
+
+#include <cstdio>
+
+HZRD3D_GraphicsSystem& HZRD3D_GraphicsSystem::GetInstance()
+{
+    static HZRD3D_GraphicsSystem instance;
+    return instance;
+}
+
+HZRD3D_GraphicsSystem::HZRD3D_GraphicsSystem() = default;
+
+HZRD3D_GraphicsSystem::~HZRD3D_GraphicsSystem()
+{
+    // Runs at exit, usually after the application object is gone; the device
+    // objects then leave their GL names to the process exit instead of
+    // touching a dead context.
+    ClearTextures();
+    device.reset();
+}
+
+bool HZRD3D_GraphicsSystem::CreateGraphicsContext(const WindowRef& focus)
+{
+    if (device)
+    {
+        return true;
+    }
+    std::string error;
+    device = CreateOpenGlDevice(focus, &error);
+    if (!device)
+    {
+        std::fprintf(stderr, "OpenGL device: %s\n", error.c_str());
+        ShowMessageBox(nullptr, L"D3D Creation Failed during CreateDevice",
+                       L"HZRD3D_GraphicsSystem::CreateGraphicsContext", MessageIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<HeadlessDevice> HZRD3D_GraphicsSystem::CreateHeadlessContext()
+{
+    if (device)
+    {
+        return std::dynamic_pointer_cast<HeadlessDevice>(device);
+    }
+    auto headless = CreateHeadlessDevice();
+    device = headless;
+    return headless;
+}
+
+void HZRD3D_GraphicsSystem::ReleaseContext()
+{
+    ClearTextures();
+    swapChainsHandedOut = 0;
+    device.reset();
+}
+
+std::shared_ptr<SwapChain> HZRD3D_GraphicsSystem::CreateSwapChain(const WindowRef& window)
+{
+    if (!device || !window.IsAlive() || window.ClientWidth() <= 0 || window.ClientHeight() <= 0)
+    {
+        return nullptr;
+    }
+    // Every window gets a chain of its own size, the first one too; the count
+    // still includes a chain the device failed to create.
+    ++swapChainsHandedOut;
+    return device->CreateSwapChain(window);
+}
+
+int HZRD3D_GraphicsSystem::CompareNames(const std::wstring& a, const std::wstring& b)
+{
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i)
+    {
+        const auto ca = static_cast<std::uint32_t>(a[i]);
+        const auto cb = static_cast<std::uint32_t>(b[i]);
+        if (ca != cb)
+        {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    if (a.size() == b.size())
+    {
+        return 0;
+    }
+    return a.size() < b.size() ? -1 : 1;
+}
+
+HZRD3D_TextureResource* HZRD3D_GraphicsSystem::FindTexture(const std::wstring& name, bool load)
+{
+    if (name.empty())
+    {
+        return nullptr;
+    }
+    int low = 0;
+    int high = textures.Count() - 1;
+    while (low <= high)
+    {
+        const int middle = low + (high - low) / 2;
+        HZRD3D_TextureResource* candidate = textures.Get(middle);
+        const int order = CompareNames(candidate->GetName(), name);
+        if (order == 0)
+        {
+            return candidate;
+        }
+        if (order < 0)
+        {
+            low = middle + 1;
+        }
+        else
+        {
+            high = middle - 1;
+        }
+    }
+    if (!load)
+    {
+        return nullptr;
+    }
+
+    auto* texture = new HZRD3D_TextureResource;
+    if (!texture->Load(device, name))
+    {
+        delete texture;
+        return nullptr;
+    }
+    InsertTexture(texture);
+    return texture;
+}
+
+void HZRD3D_GraphicsSystem::InsertTexture(HZRD3D_TextureResource* texture)
+{
+    // Linear insertion is fine for the handful of textures a game uses.
+    HZR_Array<HZRD3D_TextureResource*> sorted;
+    bool inserted = false;
+    for (int i = 0; i < textures.Count(); ++i)
+    {
+        HZRD3D_TextureResource* cached = textures.Get(i);
+        if (!inserted && CompareNames(cached->GetName(), texture->GetName()) > 0)
+        {
+            sorted.Add(texture);
+            inserted = true;
+        }
+        sorted.Add(cached);
+    }
+    if (!inserted)
+    {
+        sorted.Add(texture);
+    }
+    // Same pointers, new order: Assign deletes nothing.
+    textures.Assign(sorted);
+}
+
+bool HZRD3D_GraphicsSystem::BindTexture(const std::wstring& name, int stage)
+{
+    HZRD3D_TextureResource* texture = FindTexture(name, true);
+    if (!texture || !device)
+    {
+        return false;
+    }
+    device->BindTexture(stage, texture->GetTexture());
+    return true;
+}
+
+void HZRD3D_GraphicsSystem::UnbindTexture(int stage)
+{
+    if (device)
+    {
+        device->UnbindTexture(stage);
+    }
+}
+
+void HZRD3D_GraphicsSystem::ClearTextures()
+{
+    while (textures.Count() > 0)
+    {
+        textures.RemoveAt(textures.Count() - 1);
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "HZR_PointerArray.h"
+#include "HZRD3D_TextureResource.h"
+
+#include <memory>
+#include <string>
+
+class HeadlessDevice;
+class RenderDevice;
+class SwapChain;
+class WindowRef;
+
+// The single owner of the rendering device: creates it once, hands each view
+// window a swap chain and keeps the texture cache, sorted by name. It exists
+// from program start without a device, so it never needs Qt until a context
+// is created.
+class HZRD3D_GraphicsSystem
+{
+public:
+    static HZRD3D_GraphicsSystem& GetInstance();
+
+    virtual ~HZRD3D_GraphicsSystem();
+
+    HZRD3D_GraphicsSystem(const HZRD3D_GraphicsSystem&) = delete;
+    HZRD3D_GraphicsSystem& operator=(const HZRD3D_GraphicsSystem&) = delete;
+
+    // The OpenGL device for the program; true at once when a device exists.
+    // A failure is shown in a message box.
+    bool CreateGraphicsContext(const WindowRef& focus);
+    // A recording device that needs no display, for tests and tools. When a
+    // device exists already, that one if it is headless, else null.
+    std::shared_ptr<HeadlessDevice> CreateHeadlessContext();
+    // Back to the start: no device, no swap chains handed out, empty cache.
+    void ReleaseContext();
+
+    // No reference is added; null while there is no device.
+    RenderDevice* GetDevice() const { return device.get(); }
+    // A counted reference for holders that must keep the device alive.
+    std::shared_ptr<RenderDevice> GetDeviceReference() const { return device; }
+
+    // A new swap chain sized to the window's client area; null when there is
+    // no device, the window is gone or its client area is empty.
+    std::shared_ptr<SwapChain> CreateSwapChain(const WindowRef& window);
+    int GetSwapChainsHandedOut() const { return swapChainsHandedOut; }
+
+    // The cached texture of that exact name; with load, a miss loads and
+    // caches it (a failed load caches nothing). The cache keeps ownership.
+    HZRD3D_TextureResource* FindTexture(const std::wstring& name, bool load);
+    bool BindTexture(const std::wstring& name, int stage);
+    void UnbindTexture(int stage);
+
+    int GetTextureCount() const { return textures.Count(); }
+    const HZRD3D_TextureResource* GetTexture(int index) const { return textures.Get(index); }
+
+    // Exact, case-sensitive order of names by unsigned code units, shorter
+    // first on a common prefix.
+    static int CompareNames(const std::wstring& a, const std::wstring& b);
+
+private:
+    HZRD3D_GraphicsSystem();
+
+    void ClearTextures();
+    void InsertTexture(HZRD3D_TextureResource* texture);
+
+    std::shared_ptr<RenderDevice> device;
+    int swapChainsHandedOut = 0;
+    HZR_PointerArray<HZRD3D_TextureResource*> textures;
+};
