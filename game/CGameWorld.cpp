@@ -1,0 +1,207 @@
+#include "CGameWorld.h"
+
+#include "SoundSystem.h"
+
+namespace {
+
+struct PlatformCorners
+{
+    float x1, y1, x2, y2;
+};
+
+// The ground, then six floating platforms on the left and their mirror
+// images on the right, three rows each.
+constexpr PlatformCorners kPlatforms[] = {
+    {-136.0f, -44.0f, 136.0f, -36.0f},
+    {-130.0f, -20.0f, -105.0f, -18.0f},
+    {-90.0f, -20.0f, -65.0f, -18.0f},
+    {-130.0f, 16.0f, -105.0f, 18.0f},
+    {-110.0f, -2.0f, -85.0f, 0.0f},
+    {-70.0f, -2.0f, -45.0f, 0.0f},
+    {-90.0f, 16.0f, -65.0f, 18.0f},
+    {130.0f, -20.0f, 105.0f, -18.0f},
+    {90.0f, -20.0f, 65.0f, -18.0f},
+    {130.0f, 16.0f, 105.0f, 18.0f},
+    {110.0f, -2.0f, 85.0f, 0.0f},
+    {70.0f, -2.0f, 45.0f, 0.0f},
+    {90.0f, 16.0f, 65.0f, 18.0f},
+};
+
+// Music plays on the channel above the 32 effect channels.
+constexpr int kEffectChannels = 32;
+constexpr int kMusicChannel = 32;
+
+void PlaceHero(CHero& hero, float scaleX, float x, float y, HZR_Transform& start)
+{
+    HZR_Transform transform = hero.GetTransform();
+    transform.SetScale(scaleX, 1.0f, 1.0f);
+    transform.SetRotation(0.0f);
+    transform.SetTranslation(x, y, 0.0f);
+    hero.SetTransform(transform);
+    start = transform;
+}
+
+} // namespace
+
+CGameWorld::CGameWorld() : CGameWorld(CreateSoundSystem())
+{
+}
+
+CGameWorld::CGameWorld(std::unique_ptr<SoundSystem> sound) : powerBar(0.0f, 0.0f, 0.0f), soundSystem(std::move(sound))
+{
+    timer.Start();
+    BuildLevel();
+    Reset();
+    HZR_Transform bar = powerBar.GetTransform();
+    bar.SetScale(1.0f, 1.0f, 1.0f);
+    // Lying on its side, so the power stretches it to the right.
+    bar.SetRotation(270.0f);
+    bar.SetTranslation(0.0f, 0.0f, 0.0f);
+    powerBar.SetTransform(bar);
+    StartSound();
+}
+
+CGameWorld::~CGameWorld() = default;
+
+void CGameWorld::BuildLevel()
+{
+    for (const PlatformCorners& c : kPlatforms) {
+        auto* platform = new HZR_PrimitiveRectangleXY();
+        platforms.Add(platform);
+        platform->SetCorners(c.x1, c.y1, 0.0f, c.x2, c.y2, 0.0f);
+    }
+    for (int i = platforms.Count() - 1; i >= 0; --i) {
+        HZR_Primitive* platform = platforms.Get(i);
+        platform->SetShadeMode(1);
+        platform->SetFillColor(HZR_Color::FromRGBA(0, 70, 0, 255));
+        platform->SetShadeColor(HZR_Color::FromRGBA(0, 130, 0, 255));
+    }
+
+    worldBox.SetCorners(-132.0f, -40.0f, 0.0f, 132.0f, 1000.0f, 0.0f);
+    SetEditorViewBox(66.0f, 40.0f, 0.0f, 0.0f);
+    SetWorldViewBox(264.0f, 80.0f, 0.0f, 0.0f);
+
+    background.SetCorners(worldViewBox.min.x, worldViewBox.min.y, worldViewBox.min.z, worldViewBox.max.x,
+                          worldViewBox.max.y, worldViewBox.max.z);
+    background.SetTextureName(L"bg.jpg");
+    background.SetTextured(true);
+    background.SetVisible(true);
+
+    hero1 = std::make_unique<CHero>();
+    PlaceHero(*hero1, 1.0f, -112.0f, -31.5f, hero1Start);
+    // The second hero is mirrored to face the first.
+    hero2 = std::make_unique<CHero>();
+    PlaceHero(*hero2, -1.0f, 112.0f, -31.5f, hero2Start);
+    hero1Body = hero1->body;
+    hero2Body = hero2->body;
+
+    rock = std::make_unique<HZR_PrimitiveCircle>();
+    rock->SetCenter(0.0f, -27.0f, 0.0f);
+    rock->SetRadius(40.0f);
+    rock->SetFillColor(HZR_Color::FromRGBA(50, 50, 50, 255));
+    rock->SetShadeColor(HZR_Color::FromRGBA(150, 150, 150, 255));
+    rock->SetShadeMode(1);
+    rock->SetTextured(true);
+    rock->SetTextureName(L"rock.jpg");
+    rock->SetShowBounds(false);
+    rock->SetVisible(true);
+
+    aimMarker.SetFillColor(HZR_Color::FromRGBA(100, 0, 0, 255));
+    aimMarker.SetShadeColor(HZR_Color::FromRGBA(255, 0, 0, 255));
+    aimMarker.SetRadius(1.0f);
+    aimMarker.SetShadeMode(1);
+    aimMarker.SetVisible(false);
+}
+
+void CGameWorld::StartSound()
+{
+    soundSystem->Init(22050, kEffectChannels + 1);
+    channelCounter = 0;
+    music = soundSystem->OpenStream("jungle.wav", true);
+    if (soundSystem->SetLoopCount(music, 1))
+        soundSystem->PlayStream(kMusicChannel, music);
+    hitSample = soundSystem->LoadSample(0, "ow2.wav");
+    launchSample = soundSystem->LoadSample(1, "manic.wav");
+    jumpSample = soundSystem->LoadSample(2, "boing_3.wav");
+}
+
+void CGameWorld::Draw()
+{
+    const int level = drawHelper.GetDetailLevel();
+    drawHelper.ResetMatrixStack();
+    drawHelper.PushMatrix();
+    background.Draw(level, &drawHelper);
+    platforms.Draw(level, &drawHelper);
+    hero1->Draw(level, &drawHelper);
+    hero2->Draw(level, &drawHelper);
+    if (banana)
+        banana->Draw(level, &drawHelper);
+    // Last, so the rock covers whatever passes behind it.
+    rock->Draw(level, &drawHelper);
+    drawHelper.PopMatrix();
+}
+
+void CGameWorld::SetEditorViewBox(float w, float h, float cx, float cy)
+{
+    editorViewBox.SetCorners(0.0f, 0.0f, 0.0f, w, h, 0.0f);
+    editorViewBox.SetCenter(cx, cy, 0.0f);
+}
+
+void CGameWorld::SetWorldViewBox(float w, float h, float cx, float cy)
+{
+    worldViewBox.SetCorners(0.0f, 0.0f, 0.0f, w, h, 0.0f);
+    worldViewBox.SetCenter(cx, cy, 0.0f);
+}
+
+CHero* CGameWorld::ActiveHero() const
+{
+    return playerOneTurn ? hero1.get() : hero2.get();
+}
+
+void CGameWorld::UpdatePower(float dt)
+{
+    // The direction turns on the tick after a bound was reached.
+    if (power >= 10.0f || power <= 1.0f)
+        powerRising = !powerRising;
+    if (powerRising)
+        power += 4.0f * dt;
+    else
+        power -= 4.0f * dt;
+    if (power >= 10.0f)
+        power = 10.0f;
+    if (power <= 1.0f)
+        power = 1.0f;
+    HZR_Transform bar = powerBar.GetTransform();
+    bar.SetScale(bar.GetScale().x, power * 1.5f, 1.0f);
+    powerBar.SetTransform(bar);
+}
+
+void CGameWorld::PlaceAimMarker(float x, float y, float z, bool visible)
+{
+    aimMarker.SetVisible(visible);
+    aimMarker.SetCenter(x, y, z);
+    powerBar.GetPrimitive()->SetVisible(visible);
+    HZR_Transform bar = powerBar.GetTransform();
+    bar.SetTranslation(x - 5.0f, y - 5.0f, 0.0f);
+    // The middle of the bar's lower long edge, so the power stretches it
+    // away from that edge.
+    bar.SetPivot(bar.GetPivot().x, -0.5f, 1.0f);
+    powerBar.SetTransform(bar);
+}
+
+void CGameWorld::Launch(float x, float y, float z)
+{
+    launchVelocity = Vec3(x, y, z);
+    PlayEffect(launchSample);
+}
+
+void CGameWorld::PlayJumpSound()
+{
+    soundSystem->PlaySample(channelCounter, jumpSample);
+}
+
+void CGameWorld::PlayEffect(SoundSample sample)
+{
+    soundSystem->PlaySample(channelCounter, sample);
+    channelCounter = channelCounter == kEffectChannels - 1 ? 0 : channelCounter + 1;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "CBanana.h"
+#include "CGameText.h"
+#include "CHero.h"
+#include "CPowerBar.h"
+#include "GameState.h"
+#include "HZRD3D_DrawHelper.h"
+#include "HZR_BoundingBox.h"
+#include "HZR_Color.h"
+#include "HZR_PointerArray.h"
+#include "HZR_PrimitiveCircle.h"
+#include "HZR_PrimitiveList.h"
+#include "HZR_PrimitiveRectangleXY.h"
+#include "HZR_Timer.h"
+#include "HZR_Transform.h"
+#include "SoundHandle.h"
+#include "Vec3.h"
+
+#include <cstdint>
+#include <memory>
+
+class BoundingCircle;
+class SoundSystem;
+
+// The whole game: level, heroes, banana, aiming aids, texts, sounds and the
+// match state. The dialog drives it once per tick (keys, then Update); the
+// views draw it and turn mouse input into SetEditorViewBox, PlaceAimMarker
+// and Launch. The fields are public because the dialog and views read and
+// write them directly (state, savedState, playerOneTurn, throwing, ...).
+class CGameWorld
+{
+public:
+    // With the game's own sound output (the audio device, or silence).
+    CGameWorld();
+    // With the given sound output (tests pass a recording one).
+    explicit CGameWorld(std::unique_ptr<SoundSystem> sound);
+    ~CGameWorld();
+
+    CGameWorld(const CGameWorld&) = delete;
+    CGameWorld& operator=(const CGameWorld&) = delete;
+
+    // Background, platforms, heroes, banana and rock, in that order.
+    void Draw();
+    // The boxes are w x h, centred on (cx, cy).
+    void SetEditorViewBox(float w, float h, float cx, float cy);
+    void SetWorldViewBox(float w, float h, float cx, float cy);
+
+    // One tick; measures its own time step.
+    void Update();
+    // Keeps the editor view's rectangle inside the world view's.
+    void ClampEditorView();
+
+    // A fresh match in Idle with player 1 to move.
+    void Reset();
+    // Called on the first arrow key of a turn; the dialog then sets Moving.
+    void StartMoveCountdown();
+    void NextTurn();
+    void EndMatch();
+    // The active hero's right arm back to rotation 0.
+    void ResetThrowingArm();
+
+    void AddText(const wchar_t* text, const Vec3& position, int size, HZR_Color color, bool inEditorView,
+                 float lifetime, bool drifts);
+    void UpdateTexts(float dt);
+
+    // The power pulse between 1 and 10; runs in every state.
+    void UpdatePower(float dt);
+    // Shows, moves or hides the aim marker and the power bar.
+    void PlaceAimMarker(float x, float y, float z, bool visible);
+    // Stores the velocity the bunch gets when the swing ends; throw sound.
+    void Launch(float x, float y, float z);
+    // The jump sound on the current effect channel, which it does not advance.
+    void PlayJumpSound();
+
+    // hero1 while playerOneTurn, else hero2.
+    CHero* ActiveHero() const;
+
+    HZRD3D_DrawHelper drawHelper;
+    Vec3 launchVelocity;
+    HZR_PointerArray<CGameText*> texts;
+    HZR_PrimitiveCircle aimMarker;
+    CPowerBar powerBar;
+    SoundSample jumpSample;
+    std::int32_t channelCounter = 0;
+    HZR_BoundingBox worldBox;
+    HZR_BoundingBox editorViewBox;
+    HZR_BoundingBox worldViewBox;
+    HZR_Timer timer;
+    HZR_PrimitiveList platforms;
+    float countdown = 0.0f;
+    std::int32_t countdownShown = 0;
+    std::unique_ptr<CHero> hero1;
+    std::unique_ptr<CHero> hero2;
+    GameState state = GameState::Idle;
+    GameState savedState = GameState::Idle;
+    bool playerOneTurn = true;
+    bool highlightViewBox = false;
+    std::unique_ptr<CBanana> banana;
+    HZR_PrimitiveCircle* hero1Body = nullptr;
+    HZR_PrimitiveCircle* hero2Body = nullptr;
+    std::unique_ptr<HZR_PrimitiveCircle> rock;
+    HZR_PrimitiveRectangleXY background;
+    HZR_Transform hero1Start;
+    HZR_Transform hero2Start;
+    bool throwing = false;
+    bool powerRising = true;
+    float power = 1.0f;
+    SoundStream music;
+    SoundSample hitSample;
+    SoundSample launchSample;
+
+private:
+    void BuildLevel();
+    void StartSound();
+    // The countdown rule of the movement phase; true when it has just ended it.
+    bool RunCountdown(float dt);
+    void LandHeroes(const BoundingCircle& c1, const BoundingCircle& c2);
+    // Flight, hit, rock and turn end; true when a hit has just ended the match.
+    bool UpdateBanana(float dt, const BoundingCircle& c1, const BoundingCircle& c2);
+    // Plays on the current effect channel and moves on to the next (0-31).
+    void PlayEffect(SoundSample sample);
+
+    std::unique_ptr<SoundSystem> soundSystem;
+};

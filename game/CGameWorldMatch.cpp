@@ -1,0 +1,121 @@
+#include "CGameWorld.h"
+
+#include "CArm.h"
+#include "StatusText.h"
+
+#include <memory>
+
+namespace {
+
+// Announcements sit above the level, in the world view.
+const Vec3 kBannerPosition(0.0f, 30.0f, 0.0f);
+
+const wchar_t* DigitText(int value)
+{
+    static const wchar_t* const digits[] = {L"1", L"2", L"3", L"4", L"5", L"6"};
+    return value >= 1 && value <= 6 ? digits[value - 1] : L"";
+}
+
+} // namespace
+
+void CGameWorld::Reset()
+{
+    state = GameState::Idle;
+    hero1->ResetForMatch();
+    hero2->ResetForMatch();
+    banana.reset();
+    playerOneTurn = true;
+    SetStatusText(L"Select Opponent and Press Start to Begin");
+    hero1->SetTransform(hero1Start);
+    hero2->SetTransform(hero2Start);
+    for (int i = texts.Count() - 1; i >= 0; --i)
+        texts.RemoveAt(i);
+    // Texts do not age in Idle: the title stays until the first ticks after Start.
+    AddText(L"Tamblewick - Vexlor", kBannerPosition, 50, HZR_Color::FromRGBA(255, 255, 0, 0), false, 0.01f, false);
+}
+
+void CGameWorld::StartMoveCountdown()
+{
+    AddText(L"Movement Time Remaining:", kBannerPosition, 50, HZR_Color::FromRGBA(0, 255, 0, 0), false, 5.0f, false);
+    countdown = 4.0f;
+    countdownShown = 4;
+}
+
+bool CGameWorld::RunCountdown(float dt)
+{
+    if (countdown < 0.0f) {
+        state = GameState::Aiming;
+        return true;
+    }
+    // One digit per tick at most: after a long tick the digits catch up one by one.
+    if (static_cast<std::int32_t>(countdown) != countdownShown) {
+        AddText(DigitText(countdownShown), Vec3(100.0f, 30.0f, 0.0f), 100, HZR_Color::FromRGBA(0, 255, 0, 255), false,
+                0.8f, false);
+        countdownShown -= 1;
+    }
+    countdown -= dt;
+    return false;
+}
+
+void CGameWorld::NextTurn()
+{
+    ResetThrowingArm();
+    state = GameState::TurnStart;
+    // A player without bananas could never end a turn; while the other still
+    // has some, the other moves again.
+    const CHero* next = playerOneTurn ? hero2.get() : hero1.get();
+    const bool nextCanThrow = next->bananas > 0 || ActiveHero()->bananas <= 0;
+    if (nextCanThrow)
+        playerOneTurn = !playerOneTurn;
+    const Vec3 at = ActiveHero()->GetWorldPosition(&drawHelper);
+    SetEditorViewBox(66.0f, 40.0f, at.x, at.y);
+    if (hero1->bananas <= 0 && hero2->bananas <= 0) {
+        // "Draw" stands alone.
+        EndMatch();
+        return;
+    }
+    AddText(playerOneTurn ? L"Player #1's Turn" : L"Player #2's Turn", kBannerPosition, 50,
+            HZR_Color::FromRGBA(0, 255, 0, 255), false, 1.0f, false);
+}
+
+void CGameWorld::EndMatch()
+{
+    state = GameState::GameOver;
+    const HZR_Color red = HZR_Color::FromRGBA(255, 0, 0, 255);
+    // Texts do not age in GameOver: the result stays until Reset.
+    if (hero1->health <= 0)
+        AddText(L"Player #2 Wins!", kBannerPosition, 50, red, false, 0.2f, false);
+    else if (hero2->health <= 0)
+        AddText(L"Player #1 Wins!", kBannerPosition, 50, red, false, 0.2f, false);
+    else if (hero1->bananas <= 0 && hero2->bananas <= 0)
+        AddText(L"Draw", kBannerPosition, 75, red, false, 0.2f, false);
+    SetStatusText(L"Game Over! Press Reset to Play Again.");
+}
+
+void CGameWorld::ResetThrowingArm()
+{
+    HZR_Transform arm = ActiveHero()->rightArm->GetTransform();
+    arm.SetRotation(0.0f);
+    ActiveHero()->rightArm->SetTransform(arm);
+}
+
+void CGameWorld::AddText(const wchar_t* text, const Vec3& position, int size, HZR_Color color, bool inEditorView,
+                         float lifetime, bool drifts)
+{
+    auto record = std::make_unique<CGameText>(CGameText{lifetime, text, position, size, color, inEditorView, drifts});
+    texts.Add(record.get());
+    record.release();
+}
+
+void CGameWorld::UpdateTexts(float dt)
+{
+    // From the end, so removals leave the indices still to visit valid.
+    for (int i = texts.Count() - 1; i >= 0; --i) {
+        CGameText* text = texts.Get(i);
+        text->lifetime -= dt;
+        if (text->lifetime < 0.0f)
+            texts.RemoveAt(i);
+        else if (text->drifts)
+            text->position.y += dt * 10.0f;
+    }
+}
