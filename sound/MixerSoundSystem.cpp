@@ -1,0 +1,216 @@
+#include "MixerSoundSystem.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Frames per mixing buffer: about 23 ms at 22050 Hz, short enough that an
+// effect starts with its key press.
+constexpr int kBufferFrames = 512;
+
+// Without a sound card, libasound prints a screenful of errors while SDL
+// probes it; the caller says the same in one line. SDL loads the library at
+// run time, so we reach its error hook the same way, and only while opening.
+class QuietAlsa
+{
+public:
+    QuietAlsa() : library(dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL))
+    {
+        SetHandler(&Ignore);
+    }
+    ~QuietAlsa()
+    {
+        SetHandler(nullptr);
+        if (library != nullptr) {
+            dlclose(library);
+        }
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+
+    static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void SetHandler(Handler handler)
+    {
+        if (library == nullptr) {
+            return;
+        }
+        using SetFunction = int (*)(Handler);
+        auto set = reinterpret_cast<SetFunction>(dlsym(library, "snd_lib_error_set_handler"));
+        if (set != nullptr) {
+            set(handler);  // null puts back the library's own handler
+        }
+    }
+
+    void* library;
+};
+
+}  // namespace
+
+struct MixerSoundSystem::Sounds
+{
+    struct Stream
+    {
+        Mix_Music* music = nullptr;
+        bool loop = false;
+    };
+
+    const Stream* FindStream(SoundStream stream) const
+    {
+        if (stream.IsEmpty() || stream.Id() >= static_cast<int>(streams.size())) {
+            return nullptr;
+        }
+        return &streams[stream.Id()];
+    }
+
+    Mix_Chunk* FindChunk(SoundSample sample) const
+    {
+        const auto found = chunks.find(sample.Id());
+        return found == chunks.end() ? nullptr : found->second;
+    }
+
+    void FreeAll()
+    {
+        Mix_HaltMusic();
+        for (const Stream& stream : streams) {
+            Mix_FreeMusic(stream.music);
+        }
+        streams.clear();
+        Mix_HaltChannel(-1);
+        for (const auto& [slot, chunk] : chunks) {
+            Mix_FreeChunk(chunk);
+        }
+        chunks.clear();
+    }
+
+    std::vector<Stream> streams;
+    std::map<int, Mix_Chunk*> chunks;
+};
+
+MixerSoundSystem::MixerSoundSystem() : sounds(std::make_unique<Sounds>()) {}
+
+MixerSoundSystem::~MixerSoundSystem()
+{
+    if (!open) {
+        return;
+    }
+    sounds->FreeAll();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool MixerSoundSystem::Init(int mixRate, int channels)
+{
+    if (mixRate <= 0 || channels <= 0) {
+        failureReason = "bad mixing rate or channel count";
+        return false;
+    }
+    if (!open && !OpenDevice(mixRate)) {
+        return false;
+    }
+    channelCount = Mix_AllocateChannels(channels);
+    return true;
+}
+
+bool MixerSoundSystem::OpenDevice(int mixRate)
+{
+    // SDL would otherwise take over Ctrl+C, which must still end the game.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    QuietAlsa quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        failureReason = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver != nullptr && std::strcmp(driver, "disk") == 0) {
+        failureReason = "SDL's disk driver writes files, not sound";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (Mix_OpenAudio(mixRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+        failureReason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    failureReason.clear();
+    open = true;
+    return true;
+}
+
+SoundStream MixerSoundSystem::OpenStream(const std::string& file, bool loop)
+{
+    if (!open) {
+        return SoundStream();
+    }
+    Mix_Music* music = Mix_LoadMUS(file.c_str());
+    if (music == nullptr) {
+        return SoundStream();
+    }
+    sounds->streams.push_back({music, loop});
+    return SoundStream(static_cast<int>(sounds->streams.size()) - 1);
+}
+
+bool MixerSoundSystem::SetLoopCount(SoundStream stream, int)
+{
+    const Sounds::Stream* found = sounds->FindStream(stream);
+    return found != nullptr && found->loop;
+}
+
+void MixerSoundSystem::PlayStream(int channel, SoundStream stream)
+{
+    const Sounds::Stream* found = sounds->FindStream(stream);
+    if (found != nullptr && ChannelInRange(channel)) {
+        Mix_PlayMusic(found->music, found->loop ? -1 : 0);
+    }
+}
+
+SoundSample MixerSoundSystem::LoadSample(int slot, const std::string& file)
+{
+    if (!open || slot < 0) {
+        return SoundSample();
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    const auto old = sounds->chunks.find(slot);
+    if (old != sounds->chunks.end()) {
+        Mix_FreeChunk(old->second);  // also halts the channels playing it
+        sounds->chunks.erase(old);
+    }
+    if (chunk == nullptr) {
+        return SoundSample();
+    }
+    sounds->chunks[slot] = chunk;
+    return SoundSample(slot);
+}
+
+void MixerSoundSystem::PlaySample(int channel, SoundSample sample)
+{
+    Mix_Chunk* chunk = sounds->FindChunk(sample);
+    if (chunk != nullptr && ChannelInRange(channel)) {
+        Mix_PlayChannel(channel, chunk, 0);
+    }
+}
+
+bool MixerSoundSystem::IsChannelBusy(int channel) const
+{
+    return ChannelInRange(channel) && Mix_Playing(channel) != 0;
+}
+
+bool MixerSoundSystem::IsStreamPlaying() const
+{
+    return open && Mix_PlayingMusic() != 0;
+}
+
+bool MixerSoundSystem::ChannelInRange(int channel) const
+{
+    return open && channel >= 0 && channel < channelCount;
+}

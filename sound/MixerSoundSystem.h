@@ -1,0 +1,43 @@
+#pragma once
+
+#include "SoundSystem.h"
+
+#include <memory>
+#include <string>
+
+// Sound through SDL2_mixer. The music stream goes to the mixer's music line,
+// which decodes from the file as it plays and leaves every numbered channel
+// to the effects; effects are decoded into memory when loaded.
+class MixerSoundSystem : public SoundSystem
+{
+public:
+    MixerSoundSystem();
+    // Halts and frees everything and closes the device. Safe at program exit:
+    // it touches nothing but SDL, which has no exit-time teardown of its own.
+    ~MixerSoundSystem() override;
+
+    // Opens the audio device. Refuses SDL's disk driver, which would write
+    // the sound into a file in the working directory.
+    bool Init(int mixRate, int channels) override;
+    SoundStream OpenStream(const std::string& file, bool loop) override;
+    bool SetLoopCount(SoundStream stream, int count) override;
+    void PlayStream(int channel, SoundStream stream) override;
+    SoundSample LoadSample(int slot, const std::string& file) override;
+    void PlaySample(int channel, SoundSample sample) override;
+
+    // Why the last Init failed, for the one-line notice.
+    const std::string& FailureReason() const { return failureReason; }
+    bool IsChannelBusy(int channel) const;
+    bool IsStreamPlaying() const;
+
+private:
+    struct Sounds;
+
+    bool OpenDevice(int mixRate);
+    bool ChannelInRange(int channel) const;
+
+    bool open = false;
+    int channelCount = 0;
+    std::string failureReason;
+    std::unique_ptr<Sounds> sounds;
+};

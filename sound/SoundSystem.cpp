@@ -1,0 +1,8 @@
+#include "SoundSystem.h"
+
+#include "AutoSoundSystem.h"
+
+std::unique_ptr<SoundSystem> CreateSoundSystem()
+{
+    return std::make_unique<AutoSoundSystem>();
+}
