@@ -180,34 +180,14 @@ void GlDevice::Clear(std::uint32_t color)
 
 void GlDevice::SetMatrix(MatrixKind kind, const Matrix4& matrix)
 {
-    switch (kind)
-    {
-    case MatrixKind::World:
-        world = matrix;
-        break;
-    case MatrixKind::View:
-        view = matrix;
-        break;
-    case MatrixKind::Projection:
-        projection = matrix;
-        break;
-    }
-    combined = Matrix4::Multiply(Matrix4::Multiply(world, view), projection);
+    matrices.Set(kind, matrix);
+    combined = matrices.Combined();
     combinedUploaded = {false, false};
 }
 
 const Matrix4& GlDevice::GetMatrix(MatrixKind kind) const
 {
-    switch (kind)
-    {
-    case MatrixKind::World:
-        return world;
-    case MatrixKind::View:
-        return view;
-    case MatrixKind::Projection:
-        break;
-    }
-    return projection;
+    return matrices.Get(kind);
 }
 
 void GlDevice::SetFillMode(FillMode mode)
@@ -367,10 +347,6 @@ void GlDevice::UnbindTexture(int stage)
 
 std::shared_ptr<TextFont> GlDevice::CreateFont(int pixelHeight, int weight, const std::wstring& face)
 {
-    if (pixelHeight <= 0)
-    {
-        return nullptr;
-    }
     return std::make_shared<GlFont>(pixelHeight, weight, face);
 }
 

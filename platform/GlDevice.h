@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceMatrices.h"
 #include "RenderDevice.h"
 
 #include <array>
@@ -69,9 +70,7 @@ private:
     std::unique_ptr<TextRasterizer> text;
 
     std::shared_ptr<GlSurface> target;
-    Matrix4 world = Matrix4::Identity();
-    Matrix4 view = Matrix4::Identity();
-    Matrix4 projection = Matrix4::Identity();
+    DeviceMatrices matrices;
     // World * view * projection, and which programs have it.
     Matrix4 combined = Matrix4::Identity();
     std::array<bool, 2> combinedUploaded{false, false};

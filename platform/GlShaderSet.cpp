@@ -43,22 +43,28 @@ void main()
 }
 )";
 
-std::string ShaderLog(QOpenGLFunctions_3_3_Core& gl, GLuint shader)
+// The info log of a shader or a program, read through the matching pair of
+// query functions.
+template <typename Query, typename Read>
+std::string InfoLog(QOpenGLFunctions_3_3_Core& gl, GLuint object, Query query, Read read)
 {
     GLint length = 0;
-    gl.glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    (gl.*query)(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    gl.glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    (gl.*read)(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
     return log.data();
+}
+
+std::string ShaderLog(QOpenGLFunctions_3_3_Core& gl, GLuint shader)
+{
+    return InfoLog(gl, shader, &QOpenGLFunctions_3_3_Core::glGetShaderiv,
+                   &QOpenGLFunctions_3_3_Core::glGetShaderInfoLog);
 }
 
 std::string ProgramLog(QOpenGLFunctions_3_3_Core& gl, GLuint program)
 {
-    GLint length = 0;
-    gl.glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    gl.glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    return log.data();
+    return InfoLog(gl, program, &QOpenGLFunctions_3_3_Core::glGetProgramiv,
+                   &QOpenGLFunctions_3_3_Core::glGetProgramInfoLog);
 }
 
 GLuint Compile(QOpenGLFunctions_3_3_Core& gl, GLenum kind, const char* interpolation, const char* body,

@@ -25,9 +25,9 @@ RecordedCall& HeadlessDevice::Record(RecordedCall::Kind kind)
     {
         call.boundTexture = texture->Path();
     }
-    call.world = world;
-    call.view = view;
-    call.projection = projection;
+    call.world = matrices.Get(MatrixKind::World);
+    call.view = matrices.Get(MatrixKind::View);
+    call.projection = matrices.Get(MatrixKind::Projection);
     return call;
 }
 
@@ -104,18 +104,7 @@ void HeadlessDevice::Clear(std::uint32_t color)
 
 void HeadlessDevice::SetMatrix(MatrixKind kind, const Matrix4& matrix)
 {
-    switch (kind)
-    {
-    case MatrixKind::World:
-        world = matrix;
-        break;
-    case MatrixKind::View:
-        view = matrix;
-        break;
-    case MatrixKind::Projection:
-        projection = matrix;
-        break;
-    }
+    matrices.Set(kind, matrix);
     if (recording)
     {
         Record(RecordedCall::Kind::SetMatrix).matrixKind = kind;
@@ -124,16 +113,7 @@ void HeadlessDevice::SetMatrix(MatrixKind kind, const Matrix4& matrix)
 
 const Matrix4& HeadlessDevice::GetMatrix(MatrixKind kind) const
 {
-    switch (kind)
-    {
-    case MatrixKind::World:
-        return world;
-    case MatrixKind::View:
-        return view;
-    case MatrixKind::Projection:
-        break;
-    }
-    return projection;
+    return matrices.Get(kind);
 }
 
 void HeadlessDevice::SetFillMode(FillMode mode)

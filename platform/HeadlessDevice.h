@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceMatrices.h"
 #include "RecordedCall.h"
 #include "RenderDevice.h"
 
@@ -83,9 +84,7 @@ private:
 
     std::shared_ptr<RenderSurface> target;
     bool inScene = false;
-    Matrix4 world = Matrix4::Identity();
-    Matrix4 view = Matrix4::Identity();
-    Matrix4 projection = Matrix4::Identity();
+    DeviceMatrices matrices;
     FillMode fill = FillMode::Solid;
     ShadeMode shade = ShadeMode::Smooth;
     bool blending = false;

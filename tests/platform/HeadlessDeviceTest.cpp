@@ -208,6 +208,13 @@ TEST(HeadlessDevice, SwapChainsNeedALiveWindowWithAClientArea)
     EXPECT_EQ(device->CreateSwapChain(ref), nullptr);
 }
 
+TEST(OpenGlDevice, WithoutAnApplicationIsRefusedWithAReason)
+{
+    std::string error;
+    EXPECT_EQ(CreateOpenGlDevice(WindowRef(), &error), nullptr);
+    EXPECT_NE(error.find("QGuiApplication"), std::string::npos) << error;
+}
+
 TEST(MessageBox, HandlerInterceptsAndWithoutApplicationGoesToStderr)
 {
     std::wstring seenText;
