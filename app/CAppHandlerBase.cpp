@@ -1,0 +1,70 @@
+#include "CAppHandlerBase.h"
+
+#include "CGameWorld.h"
+#include "RenderDevice.h"
+
+namespace
+{
+constexpr std::uint32_t viewBackground = 0x00CCCCCCu;
+}
+
+CAppHandlerBase::CAppHandlerBase(CGameWorld& world) : viewWindow(true), world(world)
+{
+}
+
+CAppHandlerBase::~CAppHandlerBase() = default;
+
+void CAppHandlerBase::DrawView()
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    GetWorldSize(width, height);
+    const float aspect = GetAspectRatio();
+    RenderDevice* device = GetDevice();
+    if (!device || aspect * height <= 0.0f || height <= 0.0f)
+    {
+        return;
+    }
+    BeginDraw();
+    SetViewTransform();
+    device->Clear(viewBackground);
+    world.Draw();
+    DrawOverlay();
+    EndDraw();
+}
+
+void CAppHandlerBase::DrawTexts(bool inEditorView)
+{
+    for (int i = world.texts.Count() - 1; i >= 0; --i)
+    {
+        const CGameText* text = world.texts.Get(i);
+        if (text->lifetime <= 0.0f || text->inEditorView != inEditorView)
+        {
+            continue;
+        }
+        int dx = 0;
+        int dy = 0;
+        WorldToDevice(text->position.x, text->position.y, dx, dy);
+        int x = 0;
+        int y = 0;
+        if (!FlipVertical(dx, dy, x, y))
+        {
+            continue;
+        }
+        world.drawHelper.DrawText(text->text, text->size, text->color, x, y);
+    }
+}
+
+void CAppHandlerBase::MouseToWorld(int x, int y, int& dx, int& dy, float& wx, float& wy) const
+{
+    dx = x;
+    dy = y;
+    FlipVertical(x, y, dx, dy);
+    DeviceToWorld(dx, dy, wx, wy);
+}
+
+void CAppHandlerBase::GetWorldSize(float& width, float& height) const
+{
+    width = world.worldBox.Width();
+    height = world.worldBox.Height();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "HZRD3D_WindowHandler.h"
+#include "HZRMFC_UIWindow.h"
+
+#include <string>
+
+class CGameWorld;
+
+// What both views share: their window, the frame (clear, level, overlay) and
+// the floating texts. The views are drawn by the dialog's tick only, so the
+// window never draws on paint.
+class CAppHandlerBase : public HZRD3D_WindowHandler
+{
+public:
+    explicit CAppHandlerBase(CGameWorld& world);
+    ~CAppHandlerBase() override;
+
+    // Nothing without a device or while the window has no area.
+    void DrawView() override;
+    virtual void DrawOverlay() = 0;
+    // The size of the world's box (both views).
+    virtual void GetWorldSize(float& width, float& height) const;
+
+    HZRMFC_UIWindow viewWindow;
+
+protected:
+    // The world's live texts of one view, newest first, centred on their
+    // positions.
+    void DrawTexts(bool inEditorView);
+    // The mouse position as a device pixel (y up) and as a world point.
+    void MouseToWorld(int x, int y, int& dx, int& dy, float& wx, float& wy) const;
+
+    CGameWorld& world;
+};

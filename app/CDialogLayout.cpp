@@ -1,0 +1,158 @@
+#include "CDialogLayout.h"
+
+#include "ControlIds.h"
+#include "HZRMFC_UIWindow.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace
+{
+enum class Kind { GroupBox, Edit, Label, PushButton, RadioButton };
+
+struct ControlSpec
+{
+    int id;
+    Kind kind;
+    const char* text;
+    int x;
+    int y;
+    int width;
+    int height;
+    bool hidden = false;
+};
+
+// In creation order: a frame comes before what it frames, so it lies below.
+const ControlSpec controlTable[] = {
+    {IdEditorView, Kind::GroupBox, "Static", 3, 5, 330, 200},
+    {IdStatus, Kind::Edit, "", 33, 210, 299, 14},
+    {IdNone, Kind::Label, "Status", 7, 212, 22, 8},
+    {IdWorldView, Kind::GroupBox, "5", 2, 227, 567, 172},
+    {IdExit, Kind::PushButton, "Exit", 387, 205, 74, 16},
+    {IdModeGroup, Kind::GroupBox, "Game Mode", 342, 3, 96, 40},
+    {IdModeTwoPlayers, Kind::RadioButton, "Player 1 vs Player 2", 347, 17, 79, 10},
+    {IdModeSecond, Kind::RadioButton, "Player 1 vs Player2", 347, 28, 77, 10, true},
+    {IdStartReset, Kind::PushButton, "Start", 448, 7, 50, 14},
+    {IdPause, Kind::PushButton, "Pause", 448, 26, 50, 14},
+    {IdNone, Kind::GroupBox, "Hero Status", 342, 46, 172, 65},
+    {IdNone, Kind::GroupBox, "Health Points", 345, 61, 77, 43},
+    {IdNone, Kind::Label, "Player 1", 348, 75, 27, 8},
+    {IdHealthOne, Kind::Label, "Static", 378, 73, 41, 11},
+    {IdNone, Kind::Label, "Player 2 ", 348, 87, 29, 8},
+    {IdHealthTwo, Kind::Label, "Static", 378, 86, 42, 11},
+    {IdNone, Kind::GroupBox, "Tamblewick", 426, 61, 79, 43},
+    {IdNone, Kind::Label, "Player 1", 430, 75, 27, 8},
+    {IdBananasOne, Kind::Label, "Static", 460, 74, 42, 11},
+    {IdNone, Kind::Label, "Player 2 ", 430, 88, 29, 8},
+    {IdBananasTwo, Kind::Label, "Static", 460, 86, 41, 11},
+    {IdNone, Kind::Label, "Wind Velocity", 339, 177, 45, 11},
+    {IdWind, Kind::Label, "5.00", 388, 176, 74, 11},
+    {IdNone, Kind::GroupBox, "Controls", 342, 110, 172, 59},
+    {IdNone, Kind::Label, "Left Arrow - Move Left", 351, 121, 74, 8},
+    {IdNone, Kind::Label, "Right Arrow - Move Right", 351, 130, 82, 8},
+    {IdNone, Kind::Label, "Down Arrow - Drop from platform", 351, 139, 108, 8},
+    {IdNone, Kind::Label, "Up Arrow - Jump", 351, 148, 54, 8},
+    {IdNone, Kind::Label, "Spacebar - Add bananas", 351, 157, 80, 8},
+};
+
+constexpr int dialogWidthUnits = 573;
+constexpr int dialogHeightUnits = 402;
+
+QWidget* CreateControl(const ControlSpec& spec, QWidget* parent)
+{
+    const QString text = QString::fromLatin1(spec.text);
+    switch (spec.kind)
+    {
+    case Kind::GroupBox:
+    {
+        auto* box = new QGroupBox(text, parent);
+        // A frame only: clicks go through to the controls it frames.
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return box;
+    }
+    case Kind::Edit:
+    {
+        auto* edit = new QLineEdit(parent);
+        edit->setReadOnly(true);
+        return edit;
+    }
+    case Kind::Label:
+    {
+        auto* label = new QLabel(text, parent);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case Kind::PushButton:
+    {
+        auto* button = new QPushButton(text, parent);
+        // No default button: Enter presses nothing.
+        button->setAutoDefault(false);
+        return button;
+    }
+    case Kind::RadioButton:
+        return new QRadioButton(text, parent);
+    }
+    return nullptr;
+}
+
+// Texts keep their whole width at any font: a caption or choice whose text
+// is wider than its rectangle is widened.
+QRect FitText(const ControlSpec& spec, QWidget* control, QRect rectangle)
+{
+    if (spec.kind == Kind::Label || spec.kind == Kind::RadioButton)
+    {
+        rectangle.setWidth(std::max(rectangle.width(), control->sizeHint().width()));
+        rectangle.setHeight(std::max(rectangle.height(), control->fontMetrics().height()));
+    }
+    return rectangle;
+}
+}  // namespace
+
+CDialogLayout::CDialogLayout(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int alphabet = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    baseWidth = std::max(1, static_cast<int>(std::lround(alphabet / 52.0)));
+    baseHeight = std::max(1, metrics.height());
+}
+
+QRect CDialogLayout::ToPixels(int x, int y, int width, int height) const
+{
+    const auto horizontal = [this](int units) { return static_cast<int>(std::lround(units * baseWidth / 4.0)); };
+    const auto vertical = [this](int units) { return static_cast<int>(std::lround(units * baseHeight / 8.0)); };
+    return QRect(horizontal(x), vertical(y), horizontal(width), vertical(height));
+}
+
+QSize CDialogLayout::DialogSize() const
+{
+    return ToPixels(0, 0, dialogWidthUnits, dialogHeightUnits).size();
+}
+
+void CDialogLayout::CreateControls(QWidget* parent, std::map<int, QPointer<QWidget>>& controls) const
+{
+    for (const ControlSpec& spec : controlTable)
+    {
+        QWidget* control = CreateControl(spec, parent);
+        control->setProperty(HZRMFC_UIWindow::controlIdProperty, spec.id);
+        control->setGeometry(FitText(spec, control, ToPixels(spec.x, spec.y, spec.width, spec.height)));
+        if (spec.hidden)
+        {
+            control->hide();
+        }
+        if (spec.id == IdModeSecond)
+        {
+            control->setEnabled(false);
+        }
+        if (spec.id != IdNone)
+        {
+            controls[spec.id] = control;
+        }
+    }
+}

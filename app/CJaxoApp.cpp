@@ -1,0 +1,24 @@
+#include "CJaxoApp.h"
+
+#include "CJaxoDlg.h"
+#include "HZRD3D_GraphicsSystem.h"
+
+CJaxoApp::CJaxoApp() : graphics(HZRD3D_GraphicsSystem::GetInstance())
+{
+}
+
+CJaxoApp::~CJaxoApp()
+{
+    graphics.ReleaseContext();
+}
+
+bool CJaxoApp::InitInstance(const std::function<void(CJaxoDlg&)>& prepare)
+{
+    CJaxoDlg dialog(gameWorld);
+    if (prepare)
+    {
+        prepare(dialog);
+    }
+    dialog.DoModal();
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CGameWorld.h"
+
+#include <functional>
+
+class CJaxoDlg;
+class HZRD3D_GraphicsSystem;
+
+// The application: the graphics system first, then the one game world, both
+// before any window; the dialog runs inside InitInstance.
+class CJaxoApp
+{
+public:
+    CJaxoApp();
+    // Lets the graphics context go while the windowing system still exists.
+    ~CJaxoApp();
+
+    CJaxoApp(const CJaxoApp&) = delete;
+    CJaxoApp& operator=(const CJaxoApp&) = delete;
+
+    // Runs the dialog until it closes; false, so the application then ends.
+    // The preparation, when given, sees the dialog before it initialises.
+    bool InitInstance(const std::function<void(CJaxoDlg&)>& prepare = {});
+
+private:
+    HZRD3D_GraphicsSystem& graphics;
+
+public:
+    CGameWorld gameWorld;
+};

@@ -1,0 +1,83 @@
+#include "CWorldHandler.h"
+
+#include "CGameWorld.h"
+#include "StatusFormat.h"
+
+CWorldHandler::CWorldHandler(CGameWorld& world) : CAppHandlerBase(world)
+{
+}
+
+void CWorldHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y)
+{
+    const HZR_BoundingBox box = world.editorViewBox;
+    int dx = 0;
+    int dy = 0;
+    float wx = 0.0f;
+    float wy = 0.0f;
+    MouseToWorld(x, y, dx, dy, wx, wy);
+    const bool acts = down && world.state == GameState::TurnStart;
+    if (flags & MouseFlagLeft)
+    {
+        if (acts)
+        {
+            world.SetEditorViewBox(box.Width(), box.Height(), wx, wy);
+            SetStatusFormat(L"World: Left Mouse down at(%d %d)", dx, dy);
+        }
+    }
+    else if (flags & MouseFlagRight)
+    {
+        if (acts)
+        {
+            dragStart = Vec3(static_cast<float>(dx), static_cast<float>(dy), 0.0f);
+            startWidth = box.Width();
+            startHeight = box.Height();
+            SetStatusFormat(L"World: Right Mouse down at(%d %d)", dx, dy);
+        }
+    }
+}
+
+void CWorldHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y)
+{
+    if (world.state != GameState::TurnStart)
+    {
+        return;
+    }
+    const HZR_BoundingBox box = world.editorViewBox;
+    int dx = 0;
+    int dy = 0;
+    float wx = 0.0f;
+    float wy = 0.0f;
+    MouseToWorld(x, y, dx, dy, wx, wy);
+    if (flags & MouseFlagLeft)
+    {
+        world.SetEditorViewBox(box.Width(), box.Height(), wx, wy);
+        SetStatusFormat(L"World: Left Mouse drag to(%d %d)", dx, dy);
+    }
+    else if (flags & MouseFlagRight)
+    {
+        const float scale = ZoomScale(dx);
+        const Vec3 centre = box.GetCenter();
+        world.SetEditorViewBox(startWidth * scale, startHeight * scale, centre.x, centre.y);
+        SetStatusFormat(L"World: Right Mouse drag to(%d %d) Scale: %.2f", dx, dy, static_cast<double>(scale));
+    }
+}
+
+float CWorldHandler::ZoomScale(std::int32_t dx) const
+{
+    float distance = static_cast<float>(dx) - dragStart.x;
+    if (distance > 50.0f)
+    {
+        distance = 50.0f;
+    }
+    else if (distance < -45.0f)
+    {
+        distance = -45.0f;
+    }
+    return distance / 50.0f + 1.0f;
+}
+
+void CWorldHandler::DrawOverlay()
+{
+    DrawTexts(false);
+    DrawBoxOutline(&world.drawHelper, world.editorViewBox, world.highlightViewBox);
+}

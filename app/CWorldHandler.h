@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CAppHandlerBase.h"
+#include "Vec3.h"
+
+// The view of the whole level: announcements and the outline of the
+// close-up's rectangle; at a turn's start the left button moves that
+// rectangle and a right-button drag zooms it.
+class CWorldHandler : public CAppHandlerBase
+{
+public:
+    explicit CWorldHandler(CGameWorld& world);
+
+    void OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y) override;
+    void OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y) override;
+    void DrawOverlay() override;
+
+    // 0.1 (45 device pixels or more left of the press) to 2.0 (50 or more
+    // right of it); only the horizontal distance counts.
+    float ZoomScale(std::int32_t dx) const;
+
+    Vec3 dragStart;
+    // The rectangle's size at the last right press; until the first one, the
+    // close-up's size at the start, so a drag without a press zooms from it.
+    float startWidth = 66.0f;
+    float startHeight = 40.0f;
+};

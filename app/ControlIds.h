@@ -1,0 +1,22 @@
+#pragma once
+
+// Ids of the dialog's controls.
+enum ControlId : int
+{
+    IdExit = 2,
+    IdEditorView = 1000,
+    IdModeTwoPlayers = 1001,
+    IdModeSecond = 1002,
+    IdStartReset = 1003,
+    IdPause = 1004,
+    IdStatus = 1006,
+    IdWorldView = 1007,
+    IdHealthOne = 1008,
+    IdBananasOne = 1009,
+    IdHealthTwo = 1010,
+    IdBananasTwo = 1011,
+    IdWind = 1012,
+    IdModeGroup = 1013,
+    // Captions and frames nobody addresses.
+    IdNone = -1,
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Writes a printf-style formatted text into the status line.
+void SetStatusFormat(const wchar_t* format, ...);
