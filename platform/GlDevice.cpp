@@ -92,6 +92,9 @@ bool GlDevice::Initialise(std::string* error)
     gl.glDisable(GL_DEPTH_TEST);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.glBlendEquation(GL_FUNC_ADD);
+    // Back buffers have no alpha channel to show, so drawing leaves the
+    // stored alpha opaque and presented frames stay opaque.
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     ApplyFillMode();
     ApplyBlending();
     if (gl.glGetError() != GL_NO_ERROR)
@@ -173,9 +176,12 @@ void GlDevice::Clear(std::uint32_t color)
         return;
     }
     auto& gl = context->Gl();
+    // Back buffers have no alpha to show: the stored alpha stays opaque.
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.glClearColor(float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                    float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f);
+                    float(color & 0xFF) / 255.0f, 1.0f);
     gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
 }
 
 void GlDevice::SetMatrix(MatrixKind kind, const Matrix4& matrix)

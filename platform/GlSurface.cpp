@@ -22,6 +22,20 @@ std::shared_ptr<GlSurface> GlSurface::Create(const std::shared_ptr<GlContext>& c
     gl.glBindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
     gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->colour);
     const bool complete = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete)
+    {
+        // Opaque black until the first clear, with the colour mask of the
+        // device saved around it.
+        GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+        gl.glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        GLfloat clear[4] = {0, 0, 0, 0};
+        gl.glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glClearColor(0, 0, 0, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glClearColor(clear[0], clear[1], clear[2], clear[3]);
+        gl.glColorMask(mask[0], mask[1], mask[2], mask[3]);
+    }
     gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return complete ? surface : nullptr;
 }

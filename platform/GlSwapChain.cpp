@@ -25,7 +25,8 @@ void GlSwapChain::Present()
     }
     auto& gl = context->Gl();
     // A fresh image each frame: the window may still hold the previous one.
-    QImage frame(backBuffer->Width(), backBuffer->Height(), QImage::Format_RGBA8888);
+    // The stored alpha is always opaque (see GlDevice), so the frame is RGBX.
+    QImage frame(backBuffer->Width(), backBuffer->Height(), QImage::Format_RGBX8888);
     GLint previous = 0;
     gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer->Framebuffer());

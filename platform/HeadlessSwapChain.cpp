@@ -24,7 +24,7 @@ QImage HeadlessSwapChain::LastFrame() const
     {
         return {};
     }
-    QImage frame(backBuffer->Width(), backBuffer->Height(), QImage::Format_ARGB32);
-    frame.fill(QColor::fromRgba(presentedColor));
+    QImage frame(backBuffer->Width(), backBuffer->Height(), QImage::Format_RGB32);
+    frame.fill(QColor::fromRgb(presentedColor));
     return frame;
 }

@@ -8,7 +8,7 @@
 class HeadlessDevice;
 
 // A headless swap chain. Its presented frame is the back buffer's last clear
-// colour over the whole buffer, since nothing else is rasterised.
+// colour, opaque, over the whole buffer, since nothing else is rasterised.
 class HeadlessSwapChain : public SwapChain
 {
 public:

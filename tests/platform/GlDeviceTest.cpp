@@ -195,12 +195,12 @@ TEST_F(GlDeviceTest, TextureReplacesVertexColourAndAlpha)
     ExpectColour(opaque, 50, 50, 0xFFFF0000);
     ExpectColour(opaque, 150, 50, 0xFF00FF00);
     ExpectColour(opaque, 50, 150, 0xFF0000FF);
-    ExpectColour(opaque, 150, 150, qRgba(255, 255, 255, 128));
+    ExpectColour(opaque, 150, 150, white);
 
     device->SetBlending(true);
     const QImage blended = Render(200, 200, 0xFF808080, [&] { DrawFan(rectangle); });
     ExpectColour(blended, 50, 50, 0xFFFF0000);
-    ExpectColour(blended, 150, 150, qRgba(192, 192, 192, 192), 3);
+    ExpectColour(blended, 150, 150, qRgb(192, 192, 192), 3);
 
     device->UnbindTexture(0);
     const QImage untextured = Render(200, 200, 0xFF808080, [&] { DrawFan(rectangle); });
@@ -212,11 +212,12 @@ TEST_F(GlDeviceTest, BlendingMixesSourceOverTarget)
     const auto rectangle = FullRectangle(0x80FF0000);
     device->SetBlending(true);
     const QImage blended = Render(50, 50, 0xFF0000FF, [&] { DrawFan(rectangle); });
-    ExpectColour(blended, 25, 25, qRgba(128, 0, 127, 191), 2);
+    ExpectColour(blended, 25, 25, qRgb(128, 0, 127), 2);
 
     device->SetBlending(false);
     const QImage replaced = Render(50, 50, 0xFF0000FF, [&] { DrawFan(rectangle); });
-    ExpectColour(replaced, 25, 25, 0x80FF0000, 1);
+    // Frames are opaque whatever alpha was drawn.
+    ExpectColour(replaced, 25, 25, 0xFFFF0000, 1);
 }
 
 TEST_F(GlDeviceTest, FillModesShowSpokesAndPoints)
@@ -288,7 +289,7 @@ TEST_F(GlDeviceTest, TextLandsInItsBandWithoutDisturbingStates)
     }
     EXPECT_GT(lit, 100);
     // The strip drawn after the text is unblended.
-    ExpectColour(frame, 10, 100, 0x80FF0000, 1);
+    ExpectColour(frame, 10, 100, 0xFFFF0000, 1);
 }
 
 TEST_F(GlDeviceTest, EachSwapChainShowsItsOwnPicture)
