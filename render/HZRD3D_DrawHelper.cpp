@@ -4,6 +4,7 @@
 #include "MatrixStack.h"
 #include "RenderDevice.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -14,6 +15,36 @@ RenderDevice* Device()
 }
 
 constexpr double degreesToRadians = 0.01745329238474369;
+constexpr int maxCircleVertices = HZRD3D_DrawHelper::maxCircleVertices;
+
+// The rim's cosines and sines for one vertex count. They depend on nothing
+// else, so they are worked out once instead of on every circle.
+struct UnitCircle
+{
+    int count = 0;
+    std::array<float, maxCircleVertices - 2> cosines{};
+    std::array<float, maxCircleVertices - 2> sines{};
+
+    explicit UnitCircle(int n) : count(n)
+    {
+        const auto step = static_cast<float>((360.0 / (n - 2)) * degreesToRadians);
+        for (int k = 0; k < n - 2; ++k)
+        {
+            const float theta = static_cast<float>(k) * step;
+            cosines[static_cast<std::size_t>(k)] = static_cast<float>(std::cos(static_cast<double>(theta)));
+            sines[static_cast<std::size_t>(k)] = static_cast<float>(std::sin(static_cast<double>(theta)));
+        }
+    }
+};
+
+// 10 vertices at detail level 0, 20 at level 1, 40 at any other.
+const UnitCircle& UnitCircleFor(int level)
+{
+    static const UnitCircle coarse(10);
+    static const UnitCircle medium(20);
+    static const UnitCircle fine(maxCircleVertices);
+    return level == 0 ? coarse : level == 1 ? medium : fine;
+}
 }  // namespace
 
 HZRD3D_DrawHelper::HZRD3D_DrawHelper() = default;
@@ -64,17 +95,15 @@ bool HZRD3D_DrawHelper::DrawCircle(float x, float y, float, float radius)
     {
         return false;
     }
-    const int level = GetDetailLevel();
-    const int n = level == 0 ? 10 : level == 1 ? 20 : maxCircleVertices;
-    const auto step = static_cast<float>((360.0 / (n - 2)) * degreesToRadians);
+    const UnitCircle& unit = UnitCircleFor(GetDetailLevel());
+    const int n = unit.count;
     const std::uint32_t rim = GetFillColor().GetARGB();
 
     circleVertices[0] = {x, y, 0.0f, SecondColor(), 0.5f, 0.5f};
     for (int k = 1; k <= n - 2; ++k)
     {
-        const auto theta = static_cast<float>(k - 1) * step;
-        const auto c = static_cast<float>(std::cos(static_cast<double>(theta)));
-        const auto s = static_cast<float>(std::sin(static_cast<double>(theta)));
+        const float c = unit.cosines[static_cast<std::size_t>(k - 1)];
+        const float s = unit.sines[static_cast<std::size_t>(k - 1)];
         const float rx = radius * c;
         const float ry = radius * s;
         const float hc = 0.5f * c;

@@ -17,6 +17,9 @@ class TextFont;
 class HZRD3D_DrawHelper : public HZR_DrawHelper
 {
 public:
+    // A circle at the finest detail level.
+    static constexpr int maxCircleVertices = 40;
+
     HZRD3D_DrawHelper();
     ~HZRD3D_DrawHelper() override;
 
@@ -47,8 +50,6 @@ public:
     const MatrixStack* GetMatrixStack() const { return matrixStack.get(); }
 
 private:
-    static constexpr int maxCircleVertices = 40;
-
     // The device, once the matrix stack exists; null without a device.
     RenderDevice* DeviceWithStack();
     // Loads the top of the stack (which must exist) as the world matrix.
@@ -60,5 +61,6 @@ private:
     // The device the font was made for: a released context takes it along.
     std::weak_ptr<RenderDevice> fontDevice;
     int fontHeight = 0;
+    // Reused by every circle, so drawing one allocates nothing.
     std::array<TexturedVertex, maxCircleVertices> circleVertices{};
 };
