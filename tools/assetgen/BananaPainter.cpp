@@ -6,12 +6,13 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
 
 constexpr double kBend = 70.0 * std::numbers::pi / 180.0; // total turn along the banana
-constexpr double kWidth = 0.24;                           // thickness / length
+constexpr double kWidth = 0.28;                           // thickness / length
 constexpr double kStalk = 0.12;                           // stalk length / length
 
 struct Arc
@@ -153,25 +154,51 @@ void BananaPainter::Paint(QPainter& painter, const QTransform& place, double len
 
 QTransform BananaPainter::FitToDisc(const std::vector<QPainterPath>& shapes, QPointF centre, double radius)
 {
-    // Centre on the mean of the outline points rather than on the bounding
-    // box: a crescent's box centre lies off the fruit, in its hollow.
     std::vector<QPointF> points;
+    QRectF bounds;
     for (const QPainterPath& shape : shapes) {
+        bounds = bounds.united(shape.boundingRect());
         for (const QPolygonF& polygon : shape.toFillPolygons())
             points.insert(points.end(), polygon.begin(), polygon.end());
     }
-    QPointF middle;
-    for (const QPointF& p : points)
-        middle += p;
-    middle /= static_cast<double>(points.size());
-    double farthest = 0.0;
-    for (const QPointF& p : points)
-        farthest = std::max(farthest, std::hypot(p.x() - middle.x(), p.y() - middle.y()));
-    const double scale = radius / farthest;
+    auto farthestFrom = [&](QPointF c) {
+        double farthest = 0.0;
+        for (const QPointF& p : points)
+            farthest = std::max(farthest, std::hypot(p.x() - c.x(), p.y() - c.y()));
+        return farthest;
+    };
+    auto onFruit = [&](QPointF c) {
+        const double margin = std::min(bounds.width(), bounds.height()) * 0.04;
+        for (const QPointF d : {QPointF(0, 0), QPointF(margin, 0), QPointF(-margin, 0), QPointF(0, margin), QPointF(0, -margin)}) {
+            bool covered = false;
+            for (const QPainterPath& shape : shapes)
+                covered = covered || shape.contains(c + d);
+            if (!covered)
+                return false;
+        }
+        return true;
+    };
+    // The smallest circle round a crescent is centred in its hollow; look
+    // for the centre on the fruit itself that needs the smallest circle, so
+    // the middle of the picture is never empty.
+    QPointF best = bounds.center();
+    double bestFarthest = std::numeric_limits<double>::max();
+    const double step = std::max(bounds.width(), bounds.height()) / 100.0;
+    for (double y = bounds.top(); y <= bounds.bottom(); y += step) {
+        for (double x = bounds.left(); x <= bounds.right(); x += step) {
+            const QPointF c(x, y);
+            const double farthest = farthestFrom(c);
+            if (farthest < bestFarthest && onFruit(c)) {
+                best = c;
+                bestFarthest = farthest;
+            }
+        }
+    }
+    const double scale = radius / bestFarthest;
     QTransform fit;
     fit.translate(centre.x(), centre.y());
     fit.scale(scale, scale);
-    fit.translate(-middle.x(), -middle.y());
+    fit.translate(-best.x(), -best.y());
     return fit;
 }
 
