@@ -1,0 +1,266 @@
+#include "GameDriver.h"
+
+#include "CArm.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+int CountTexts(const GameDriver& game, const std::wstring& text)
+{
+    const auto texts = game.Texts();
+    return static_cast<int>(std::count(texts.begin(), texts.end(), text));
+}
+
+TEST(Match, ThreeHitsOfThreeWinTheMatchWithHealthBelowZero)
+{
+    GameDriver game;
+    game.Start();
+    const int expectedHealth[] = {4, 1, -2};
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(game.World().playerOneTurn);
+        game.PlayHittingTurn(3);
+        EXPECT_EQ(game.Hero2().health, expectedHealth[round]) << "round " << round;
+        if (round < 2) {
+            ASSERT_EQ(game.World().state, GameState::TurnStart);
+            game.PlayMissingTurn();
+        }
+    }
+    CGameWorld& world = game.World();
+    EXPECT_EQ(world.state, GameState::GameOver);
+    EXPECT_EQ(world.banana, nullptr);
+    EXPECT_EQ(game.Hero1().bananas, 17 - 9);
+    EXPECT_EQ(game.Hero2().bananas, 17 - 2);
+    EXPECT_EQ(game.Hero1().health, 7);
+    EXPECT_EQ(game.Status().back(), L"Game Over! Press Reset to Play Again.");
+    // The hit ends the match without handing the turn on.
+    EXPECT_TRUE(world.playerOneTurn);
+    EXPECT_EQ(game.Texts().back(), L"Player #1 Wins!");
+    const CGameText* result = game.FindText(L"Player #1 Wins!");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->size, 50);
+
+    // GameOver freezes everything, the result included.
+    for (int i = 0; i < 100; ++i)
+        game.Tick({.left = true, .space = true});
+    EXPECT_NE(game.FindText(L"Player #1 Wins!"), nullptr);
+    EXPECT_EQ(world.state, GameState::GameOver);
+    EXPECT_EQ(game.Hero1().bananas, 8);
+}
+
+TEST(Match, SeventeenMissesEachEndInADraw)
+{
+    GameDriver game;
+    game.Start();
+    int turns = 0;
+    while (game.World().state == GameState::TurnStart && turns < 40) {
+        const bool playerOne = game.World().playerOneTurn;
+        game.PlayMissingTurn();
+        ++turns;
+        if (game.World().state == GameState::TurnStart) {
+            ASSERT_NE(game.World().playerOneTurn, playerOne) << "turn " << turns;
+        }
+    }
+    EXPECT_EQ(turns, 34);
+    EXPECT_EQ(game.World().state, GameState::GameOver);
+    EXPECT_EQ(game.Hero1().bananas, 0);
+    EXPECT_EQ(game.Hero2().bananas, 0);
+    EXPECT_EQ(game.Hero1().health, 7);
+    EXPECT_EQ(game.Hero2().health, 7);
+    const CGameText* draw = game.FindText(L"Draw");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(draw->size, 75);
+    // The draw stands alone: no turn text beside it.
+    EXPECT_EQ(game.Texts().back(), L"Draw");
+    EXPECT_EQ(CountTexts(game, L"Player #1's Turn") + CountTexts(game, L"Player #2's Turn"), 0);
+    // No effect but throws was played: 34 launches on the rotating channels.
+    const auto channels = game.EffectChannels();
+    ASSERT_EQ(channels.size(), 34u);
+    EXPECT_EQ(channels[31], 31);
+    EXPECT_EQ(channels[32], 0);
+}
+
+TEST(Match, APlayerWithoutBananasIsSkippedUntilBothAreOut)
+{
+    GameDriver game;
+    game.Hero1().bananas = 1;
+    game.Hero2().bananas = 2;
+    game.Start();
+
+    game.PlayMissingTurn();
+    EXPECT_FALSE(game.World().playerOneTurn);
+
+    // Player 1 has nothing left to throw: player 2 moves again.
+    game.PlayMissingTurn();
+    EXPECT_EQ(game.World().state, GameState::TurnStart);
+    EXPECT_FALSE(game.World().playerOneTurn);
+    EXPECT_EQ(game.Texts().back(), L"Player #2's Turn");
+
+    game.PlayMissingTurn();
+    EXPECT_EQ(game.World().state, GameState::GameOver);
+    EXPECT_EQ(game.Texts().back(), L"Draw");
+}
+
+TEST(Match, PlayerTwoOutFromTheStartLeavesPlayerOneToMoveAgain)
+{
+    GameDriver game;
+    game.Hero2().bananas = 0;
+    game.Start();
+    game.PlayMissingTurn();
+    EXPECT_EQ(game.World().state, GameState::TurnStart);
+    EXPECT_TRUE(game.World().playerOneTurn);
+    EXPECT_EQ(game.Texts().back(), L"Player #1's Turn");
+    EXPECT_EQ(game.Hero1().bananas, 16);
+}
+
+TEST(Match, StartWithoutKeysWaitsInTurnStartAndDropsTheTitle)
+{
+    GameDriver game;
+    for (int i = 0; i < 10; ++i)
+        game.Tick();
+    // Idle does not age texts.
+    EXPECT_EQ(game.Texts(), std::vector<std::wstring>{L"Tamblewick - Vexlor"});
+    game.Start();
+    game.Tick();
+    EXPECT_TRUE(game.Texts().empty());
+    for (int i = 0; i < 400; ++i)
+        game.Tick();
+    EXPECT_EQ(game.World().state, GameState::TurnStart);
+    EXPECT_TRUE(game.World().highlightViewBox);
+}
+
+TEST(Match, CountdownAnnouncesEachSecondAndEndsInAimingAfterFourSeconds)
+{
+    GameDriver game;
+    game.Start();
+    game.Tick({.right = true});
+    ASSERT_EQ(game.World().state, GameState::Moving);
+    EXPECT_EQ(game.Texts().back(), L"Movement Time Remaining:");
+
+    struct Digit
+    {
+        int tick;
+        CGameText text;
+    };
+    std::vector<Digit> digits;
+    int tick = 0;
+    while (game.World().state == GameState::Moving && tick < 400) {
+        const CGameWorld& world = game.World();
+        const int before = world.texts.Count();
+        game.Tick();
+        ++tick;
+        if (world.texts.Count() > before)
+            digits.push_back({tick, *world.texts.Get(world.texts.Count() - 1)});
+    }
+    ASSERT_EQ(digits.size(), 4u);
+    const wchar_t* const expected[] = {L"4", L"3", L"2", L"1"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(std::wstring(digits[i].text.text), expected[i]);
+        EXPECT_NEAR(digits[i].tick, 1 + 40 * i, 1) << "digit " << i;
+        EXPECT_EQ(digits[i].text.size, 100);
+        EXPECT_EQ(digits[i].text.position, Vec3(100.0f, 30.0f, 0.0f));
+        EXPECT_EQ(digits[i].text.lifetime, 0.8f);
+    }
+    EXPECT_EQ(game.World().state, GameState::Aiming);
+    EXPECT_NEAR(tick, 161, 1);
+}
+
+TEST(Match, CountdownAfterALongTickCatchesUpOneDigitPerTick)
+{
+    GameDriver game;
+    game.Start();
+    game.Tick({.right = true});
+    game.Tick({}, 2600);
+    game.Tick();
+    game.Tick();
+    game.Tick();
+    auto texts = game.Texts();
+    texts.erase(texts.begin());
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"4", L"3", L"2"}));
+}
+
+TEST(Match, PauseFreezesTheThrowSwingAndHandsNoTimeOn)
+{
+    GameDriver game;
+    game.Start();
+    game.MoveAndLoad(1);
+    CGameWorld& world = game.World();
+    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
+    game.AimAndRelease(hand.x + 10.0f, hand.y + 10.0f);
+    ASSERT_TRUE(world.throwing);
+    for (int i = 0; i < 10; ++i)
+        game.Tick();
+    const float swung = game.Hero1().rightArm->GetTransform().GetRotation();
+    EXPECT_NEAR(swung, 25.0f, 0.01f);
+
+    world.AddText(L"marker", Vec3(), 10, HZR_Color(), false, 1.0f, true);
+    game.Pause();
+    game.Tick({}, 5000);
+    for (int i = 0; i < 50; ++i)
+        game.Tick({.left = true});
+    EXPECT_EQ(game.Hero1().rightArm->GetTransform().GetRotation(), swung);
+    EXPECT_EQ(game.FindText(L"marker")->lifetime, 1.0f);
+
+    game.Pause();
+    EXPECT_EQ(world.state, GameState::Aiming);
+    game.Tick();
+    EXPECT_FLOAT_EQ(game.FindText(L"marker")->lifetime, 0.975f);
+    // 11 steps done; the 36th releases the bunch.
+    for (int i = 0; i < 24; ++i)
+        game.Tick();
+    EXPECT_EQ(world.state, GameState::Aiming);
+    EXPECT_EQ(world.banana->GetVelocity(), Vec3());
+    // Released, and already one flight step on.
+    game.Tick();
+    EXPECT_EQ(world.state, GameState::Flying);
+    EXPECT_EQ(world.banana->GetVelocity().x, world.launchVelocity.x);
+    EXPECT_FLOAT_EQ(world.banana->GetVelocity().y, world.launchVelocity.y - 0.5f);
+}
+
+TEST(Match, ResetDuringFlightStartsAFreshMatch)
+{
+    GameDriver game;
+    game.Start();
+    game.MoveAndLoad(2);
+    const Vec3 hand = game.Active().GetHandWorldPosition(&game.World().drawHelper);
+    game.AimAndRelease(hand.x + 10.0f, hand.y + 10.0f);
+    ASSERT_TRUE(game.TickUntil(GameState::Flying));
+    game.Tick();
+
+    CGameWorld& world = game.World();
+    world.Reset();
+    EXPECT_EQ(world.state, GameState::Idle);
+    EXPECT_EQ(world.banana, nullptr);
+    EXPECT_TRUE(world.playerOneTurn);
+    EXPECT_EQ(game.Texts(), std::vector<std::wstring>{L"Tamblewick - Vexlor"});
+    EXPECT_EQ(game.Hero1().bananas, 17);
+    EXPECT_EQ(game.Hero1().GetTransform().GetTranslation(), world.hero1Start.GetTranslation());
+    EXPECT_EQ(game.Hero1().heroVelocity, Vec3(0.0f, -20.0f, 0.0f));
+    EXPECT_EQ(game.Status().back(), L"Select Opponent and Press Start to Begin");
+    for (int i = 0; i < 100; ++i)
+        game.Tick();
+    EXPECT_EQ(world.state, GameState::Idle);
+}
+
+TEST(Match, ResetDuringTheSwingLetsTheArmFinishWithoutAThrow)
+{
+    GameDriver game;
+    game.Start();
+    game.MoveAndLoad(1);
+    const Vec3 hand = game.Active().GetHandWorldPosition(&game.World().drawHelper);
+    game.AimAndRelease(hand.x + 10.0f, hand.y);
+    game.Tick();
+    CGameWorld& world = game.World();
+    world.Reset();
+    ASSERT_TRUE(world.throwing);
+    for (int i = 0; i < 36; ++i)
+        game.Tick();
+    EXPECT_FALSE(world.throwing);
+    EXPECT_EQ(world.state, GameState::Idle);
+    EXPECT_EQ(world.banana, nullptr);
+    EXPECT_EQ(game.Hero1().rightArm->GetTransform().GetRotation(), 90.0f);
+}
+
+} // namespace
