@@ -1,0 +1,102 @@
+#include "DialogFixture.h"
+
+#include "MessageBox.h"
+#include "RecordingSoundSystem.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+#include <cwchar>
+
+void DialogFixture::SetUp()
+{
+    EnsureApplication();
+    SetMessageBoxHandler([this](const std::wstring& text, const std::wstring& caption) {
+        messages.push_back(caption + L": " + text);
+    });
+    auto recording = std::make_unique<RecordingSoundSystem>();
+    sound = recording.get();
+    world = std::make_unique<CGameWorld>(std::move(recording));
+    dialog = std::make_unique<CJaxoDlg>(*world);
+    if (!dialog->OnInitDialog())
+    {
+        GTEST_SKIP() << "no OpenGL context on this display";
+    }
+    dialog->TickTimer().stop();
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+}
+
+void DialogFixture::TearDown()
+{
+    dialog.reset();
+    world.reset();
+    SetMessageBoxHandler({});
+}
+
+void DialogFixture::Tick(int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        clock.Advance(25);
+        dialog->OnTimer();
+    }
+}
+
+bool DialogFixture::TickUntil(const std::function<bool()>& condition, int limit)
+{
+    for (int i = 0; i < limit && !condition(); ++i)
+    {
+        Tick();
+    }
+    return condition();
+}
+
+void DialogFixture::PressKey(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get();
+    QTest::keyPress(target, key);
+}
+
+void DialogFixture::ReleaseKey(Qt::Key key)
+{
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dialog.get();
+    QTest::keyRelease(target, key);
+}
+
+void DialogFixture::ClickButton(int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(dialog->GetControl(id));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+int DialogFixture::CountTexts(const wchar_t* text) const
+{
+    int count = 0;
+    for (int i = 0; i < world->texts.Count(); ++i)
+    {
+        count += std::wcscmp(world->texts.Get(i)->text, text) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+QPoint DialogFixture::PixelOf(const CAppHandlerBase& view, float x, float y) const
+{
+    int dx = 0;
+    int dy = 0;
+    view.WorldToDevice(x, y, dx, dy);
+    int wx = 0;
+    int wy = 0;
+    view.FlipVertical(dx, dy, wx, wy);
+    return QPoint(wx, wy);
+}
+
+void DialogFixture::StartAiming()
+{
+    ClickButton(IdStartReset);
+    world->state = GameState::Aiming;
+    Tick();
+}

@@ -1,0 +1,326 @@
+#include "CArm.h"
+#include "CDialogLayout.h"
+#include "DialogFixture.h"
+#include "GameKey.h"
+#include "HZRD3D_GraphicsSystem.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <filesystem>
+
+namespace
+{
+using DialogTest = DialogFixture;
+
+TEST_F(DialogTest, LaysOutTheControlsInDialogUnitsWithNothingClipped)
+{
+    const CDialogLayout layout(dialog->font());
+    EXPECT_EQ(dialog->size(), layout.DialogSize());
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_EQ(dialog->windowTitle(), "Jaxo");
+    EXPECT_FALSE(dialog->windowIcon().isNull());
+
+    struct Expected
+    {
+        int id;
+        QRect units;
+        const char* text;
+    };
+    const Expected table[] = {
+        {IdExit, {387, 205, 74, 16}, "Exit"},
+        {IdStartReset, {448, 7, 50, 14}, "Start"},
+        {IdPause, {448, 26, 50, 14}, "Pause"},
+        {IdModeGroup, {342, 3, 96, 40}, "Game Mode"},
+        {IdStatus, {33, 210, 299, 14}, "Select Opponent and Press Start to Begin"},
+        {IdEditorView, {3, 5, 330, 200}, nullptr},
+        {IdWorldView, {2, 227, 567, 172}, nullptr},
+        {IdWind, {388, 176, 74, 11}, "5.00"},
+    };
+    for (const Expected& control : table)
+    {
+        QWidget* widget = dialog->GetControl(control.id);
+        ASSERT_NE(widget, nullptr) << control.id;
+        const QRect& u = control.units;
+        EXPECT_EQ(widget->geometry(), layout.ToPixels(u.x(), u.y(), u.width(), u.height())) << control.id;
+        if (control.text)
+        {
+            EXPECT_EQ(Text(control.id), control.text) << control.id;
+        }
+    }
+
+    const QRect client = dialog->rect();
+    for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    {
+        EXPECT_TRUE(client.contains(child->geometry())) << child->metaObject()->className();
+        if (auto* label = qobject_cast<QLabel*>(child))
+        {
+            EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(dialog->GetControl(IdModeTwoPlayers))->isChecked());
+    EXPECT_FALSE(dialog->GetControl(IdModeSecond)->isVisible());
+    EXPECT_FALSE(dialog->GetControl(IdModeSecond)->isEnabled());
+}
+
+TEST_F(DialogTest, StartHidesTheModeChoiceAndResetBringsItBack)
+{
+    ClickButton(IdStartReset);
+    EXPECT_EQ(world->state, GameState::TurnStart);
+    EXPECT_EQ(Text(IdStartReset), "Reset");
+    for (int id : {IdModeGroup, IdModeTwoPlayers, IdModeSecond})
+    {
+        EXPECT_FALSE(dialog->GetControl(id)->isVisible()) << id;
+    }
+
+    ClickButton(IdStartReset);
+    EXPECT_EQ(world->state, GameState::Idle);
+    EXPECT_EQ(Text(IdStartReset), "Start");
+    for (int id : {IdModeGroup, IdModeTwoPlayers, IdModeSecond})
+    {
+        EXPECT_TRUE(dialog->GetControl(id)->isVisible()) << id;
+    }
+    EXPECT_FALSE(dialog->GetControl(IdModeSecond)->isEnabled());
+    EXPECT_EQ(Status(), "Select Opponent and Press Start to Begin");
+}
+
+// One turn from the first key to the next player, through real key and
+// mouse events.
+TEST_F(DialogTest, PlaysATurnFromWalkToThrow)
+{
+    ClickButton(IdStartReset);
+    const float startX = world->hero1->GetTransform().GetTranslation().x;
+
+    PressKey(Qt::Key_Left);
+    Tick();
+    EXPECT_EQ(world->state, GameState::Moving);
+    EXPECT_EQ(CountTexts(L"Movement Time Remaining:"), 1);
+    EXPECT_EQ(Status(), "Left Arrow Pressed!");
+    Tick(5);
+    EXPECT_TRUE(dialog->leftHeld);
+    EXPECT_LT(world->hero1->GetTransform().GetTranslation().x, startX);
+    ReleaseKey(Qt::Key_Left);
+    Tick();
+    EXPECT_FALSE(dialog->leftHeld);
+
+    // The countdown runs four seconds of the stepped clock.
+    ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Aiming; }, 220));
+
+    for (int press = 0; press < 4; ++press)
+    {
+        PressKey(Qt::Key_Space);
+        Tick();
+        ReleaseKey(Qt::Key_Space);
+        Tick();
+    }
+    ASSERT_NE(world->banana, nullptr);
+    EXPECT_EQ(world->banana->bunchSize, 3);
+    EXPECT_EQ(Text(IdBananasOne), "14");
+    EXPECT_EQ(Text(IdBananasTwo), "17");
+    EXPECT_EQ(Status(), "Space Bar Pressed!");
+
+    // Aim down and to the left, so the bunch soon leaves the world.
+    HZRMFC_UIWindow& view = dialog->editorHandler.viewWindow;
+    const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+    const QPoint press = PixelOf(dialog->editorHandler, hand.x - 4.0f, hand.y - 3.0f);
+    const QPoint release = PixelOf(dialog->editorHandler, hand.x - 8.0f, hand.y - 6.0f);
+    QTest::mousePress(&view, Qt::LeftButton, {}, press);
+    EXPECT_EQ(Status(), QString("Editor: Left Mouse down at(%1, %2)").arg(press.x()).arg(press.y()));
+    EXPECT_TRUE(world->aimMarker.IsVisible());
+    QTest::mouseMove(&view, release);
+    EXPECT_TRUE(Status().startsWith("Editor: Left Mouse drag to("));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, release);
+    EXPECT_FALSE(world->aimMarker.IsVisible());
+    EXPECT_TRUE(world->throwing);
+
+    Tick(3);
+    EXPECT_NE(world->hero1->rightArm->GetTransform().GetRotation(), 0.0f);
+    ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Flying; }, 200));
+    ASSERT_TRUE(TickUntil([this] { return world->state == GameState::TurnStart; }, 400));
+    EXPECT_FALSE(world->playerOneTurn);
+    EXPECT_EQ(CountTexts(L"Player #2's Turn"), 1);
+    EXPECT_EQ(Text(IdBananasOne), "14");
+
+    Tick();
+    const std::filesystem::path shot = std::filesystem::path(pictures.Previous()) / "app-dialog.png";
+    EXPECT_TRUE(dialog->grab().save(QString::fromStdString(shot.string())));
+}
+
+TEST_F(DialogTest, SpaceLoadsOnceAPressAndHeldThroughTheStartOfAiming)
+{
+    ClickButton(IdStartReset);
+    world->state = GameState::Moving;
+    world->countdown = 0.01f;
+    PressKey(Qt::Key_Space);
+    ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Aiming; }, 5));
+    EXPECT_EQ(world->banana, nullptr);
+    Tick(5);
+    ASSERT_NE(world->banana, nullptr);
+    EXPECT_EQ(world->banana->bunchSize, 1);
+    EXPECT_EQ(world->hero1->bananas, 16);
+}
+
+TEST_F(DialogTest, PauseTogglesAndTheButtonReadsTheOtherWay)
+{
+    ClickButton(IdPause);
+    EXPECT_EQ(world->state, GameState::Paused);
+    EXPECT_EQ(world->savedState, GameState::Idle);
+    EXPECT_EQ(Text(IdPause), "UnPause");
+    ClickButton(IdPause);
+    EXPECT_EQ(world->state, GameState::Idle);
+    EXPECT_EQ(Text(IdPause), "Pause");
+
+    // Start while paused is a reset, which leaves the button as it was.
+    ClickButton(IdPause);
+    ClickButton(IdStartReset);
+    EXPECT_EQ(world->state, GameState::Idle);
+    EXPECT_EQ(Text(IdPause), "UnPause");
+    ClickButton(IdPause);
+    EXPECT_EQ(world->state, GameState::Paused);
+    EXPECT_EQ(Text(IdPause), "UnPause");
+}
+
+TEST_F(DialogTest, ResetInFlightClearsTheBunchAndTheTexts)
+{
+    StartAiming();
+    PressKey(Qt::Key_Space);
+    Tick();
+    ReleaseKey(Qt::Key_Space);
+    // Straight up: a long flight.
+    const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+    HZRMFC_UIWindow& view = dialog->editorHandler.viewWindow;
+    const QPoint up = PixelOf(dialog->editorHandler, hand.x, hand.y + 8.0f);
+    QTest::mousePress(&view, Qt::LeftButton, {}, up);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, up);
+    ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Flying; }, 200));
+    Tick(2);
+
+    ClickButton(IdStartReset);
+    EXPECT_EQ(world->state, GameState::Idle);
+    EXPECT_EQ(world->banana, nullptr);
+    EXPECT_TRUE(world->playerOneTurn);
+    EXPECT_EQ(Text(IdStartReset), "Start");
+    ASSERT_EQ(world->texts.Count(), 1);
+    EXPECT_EQ(CountTexts(L"Tamblewick - Vexlor"), 1);
+    Tick();
+    EXPECT_EQ(Text(IdBananasOne), "17");
+}
+
+TEST_F(DialogTest, FocusLossReleasesHeldKeys)
+{
+    ClickButton(IdStartReset);
+    PressKey(Qt::Key_Left);
+    Tick();
+    ASSERT_TRUE(dialog->leftHeld);
+
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Tick();
+    EXPECT_FALSE(dialog->leftHeld);
+    EXPECT_FALSE(dialog->keyboard.IsDown(KeyLeft));
+
+    // The release happened elsewhere; back in the dialog the key is up.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    Tick();
+    EXPECT_FALSE(dialog->keyboard.IsDown(KeyLeft));
+    EXPECT_FALSE(dialog->leftHeld);
+}
+
+TEST_F(DialogTest, GameKeysNeverPressAFocusedButtonOrMoveTheChoice)
+{
+    auto* pause = qobject_cast<QPushButton*>(dialog->GetControl(IdPause));
+    pause->setFocus();
+    QTest::keyClick(pause, Qt::Key_Space);
+    EXPECT_EQ(Text(IdPause), "Pause");
+    EXPECT_EQ(world->state, GameState::Idle);
+
+    auto* mode = qobject_cast<QRadioButton*>(dialog->GetControl(IdModeTwoPlayers));
+    mode->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left})
+    {
+        QTest::keyClick(mode, key);
+    }
+    EXPECT_TRUE(mode->hasFocus());
+    EXPECT_TRUE(mode->isChecked());
+
+    // The keys still reach the game from a focused button.
+    StartAiming();
+    pause->setFocus();
+    PressKey(Qt::Key_Space);
+    Tick();
+    ReleaseKey(Qt::Key_Space);
+    EXPECT_NE(world->banana, nullptr);
+    EXPECT_EQ(Text(IdPause), "Pause");
+}
+
+TEST_F(DialogTest, KeysActInTheirStatesOnly)
+{
+    // Idle: arrows do nothing.
+    PressKey(Qt::Key_Right);
+    Tick();
+    EXPECT_EQ(world->state, GameState::Idle);
+    EXPECT_FALSE(dialog->rightHeld);
+    ReleaseKey(Qt::Key_Right);
+
+    // Both arrows on the first tick: one countdown, walked both ways.
+    ClickButton(IdStartReset);
+    PressKey(Qt::Key_Left);
+    PressKey(Qt::Key_Right);
+    Tick();
+    EXPECT_EQ(world->state, GameState::Moving);
+    EXPECT_EQ(CountTexts(L"Movement Time Remaining:"), 1);
+    EXPECT_TRUE(dialog->leftHeld && dialog->rightHeld);
+    EXPECT_EQ(Status(), "Right Arrow Pressed!");
+    ReleaseKey(Qt::Key_Left);
+    ReleaseKey(Qt::Key_Right);
+    Tick();
+    EXPECT_FALSE(dialog->leftHeld || dialog->rightHeld);
+
+    // Steering in flight: both keys cancel out, one alone moves 0.4.
+    StartAiming();
+    PressKey(Qt::Key_Space);
+    Tick();
+    ReleaseKey(Qt::Key_Space);
+    ASSERT_NE(world->banana, nullptr);
+    world->state = GameState::Flying;
+    world->banana->SetVelocity(1.0f, 50.0f, 0.0f);
+    PressKey(Qt::Key_Left);
+    PressKey(Qt::Key_Right);
+    Tick();
+    ASSERT_NE(world->banana, nullptr);
+    EXPECT_FLOAT_EQ(world->banana->GetVelocity().x, 1.0f);
+    ReleaseKey(Qt::Key_Right);
+    Tick();
+    ASSERT_NE(world->banana, nullptr);
+    EXPECT_FLOAT_EQ(world->banana->GetVelocity().x, 0.6f);
+    ReleaseKey(Qt::Key_Left);
+}
+
+TEST_F(DialogTest, ClosingTheWindowIsExit)
+{
+    dialog->close();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST_F(DialogTest, AFailedInitialisationLeavesTheButtonsWorking)
+{
+    CJaxoDlg broken(*world);
+    delete broken.GetControl(IdEditorView);
+    EXPECT_FALSE(broken.OnInitDialog());
+    EXPECT_FALSE(broken.TickTimer().isActive());
+    EXPECT_TRUE(messages.empty());
+    broken.show();
+    QTest::mouseClick(qobject_cast<QPushButton*>(broken.GetControl(IdStartReset)), Qt::LeftButton);
+    EXPECT_EQ(broken.GetControlText(IdStartReset), "Reset");
+    QTest::mouseClick(qobject_cast<QPushButton*>(broken.GetControl(IdExit)), Qt::LeftButton);
+    EXPECT_FALSE(broken.isVisible());
+}
+}  // namespace

@@ -1,0 +1,214 @@
+#include "AppTestSupport.h"
+#include "HZRMFC_UIWindow.h"
+#include "HZR_IWindowHandler.h"
+#include "MessageBox.h"
+#include "WindowRef.h"
+
+#include <QGroupBox>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Notes every call; attaching fails when told to.
+class RecordingHandler : public HZR_IWindowHandler
+{
+public:
+    RecordingHandler(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
+
+    bool IsReady() const override { return true; }
+    bool AttachToWindow(const WindowRef& window) override
+    {
+        log.push_back(name + " attach");
+        return window.IsAlive() && !failAttach;
+    }
+    void DetachFromWindow() override { log.push_back(name + " detach"); }
+    void BeginDraw() override {}
+    void EndDraw() override {}
+    void DrawView() override { log.push_back(name + " draw"); }
+    void OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y) override
+    {
+        log.push_back(name + (down ? " down " : " up ") + std::to_string(flags) + " " + std::to_string(x) + "," +
+                      std::to_string(y));
+    }
+    void OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y) override
+    {
+        log.push_back(name + " move " + std::to_string(flags) + " " + std::to_string(x) + "," + std::to_string(y));
+    }
+
+    bool failAttach = false;
+
+private:
+    std::vector<std::string>& log;
+    std::string name;
+};
+
+// A dialog-like parent with one placeholder, id 1000, at (20, 30) 200 x 100.
+class UIWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        SetMessageBoxHandler([this](const std::wstring& text, const std::wstring& caption) {
+            messages.push_back(caption + L": " + text);
+        });
+        parent.resize(300, 200);
+        auto* placeholder = new QGroupBox(QStringLiteral("Static"), &parent);
+        placeholder->setGeometry(20, 30, 200, 100);
+        placeholder->setProperty(HZRMFC_UIWindow::controlIdProperty, 1000);
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+    void TearDown() override { SetMessageBoxHandler({}); }
+
+    // Through the window system, as a real mouse would (with the capture).
+    QWindow* Window() { return parent.windowHandle(); }
+    static QPoint InView(int x, int y) { return QPoint(20 + x, 30 + y); }
+
+    // The log without moves: the window system moves the pointer to each
+    // event's place first.
+    std::vector<std::string> Buttons() const
+    {
+        std::vector<std::string> buttons;
+        for (const std::string& entry : log)
+        {
+            if (entry.find(" move ") == std::string::npos)
+            {
+                buttons.push_back(entry);
+            }
+        }
+        return buttons;
+    }
+
+    std::vector<std::wstring> messages;
+    std::vector<std::string> log;
+    QWidget parent;
+};
+
+TEST_F(UIWindowTest, TakesThePlaceholdersPlaceAndId)
+{
+    HZRMFC_UIWindow window(true);
+    EXPECT_FALSE(window.ReplaceDialogControl(&parent, 1234));
+    EXPECT_EQ(parent.findChildren<QGroupBox*>().size(), 1);
+    EXPECT_TRUE(messages.empty());
+
+    ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
+    EXPECT_TRUE(parent.findChildren<QGroupBox*>().isEmpty());
+    EXPECT_EQ(window.parentWidget(), &parent);
+    EXPECT_EQ(window.geometry(), QRect(20, 30, 200, 100));
+    EXPECT_EQ(window.property(HZRMFC_UIWindow::controlIdProperty).toInt(), 1000);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(UIWindowTest, PaintsThePlaceholderTextWithoutAHandlerAndIgnoresTheMouse)
+{
+    HZRMFC_UIWindow window(true);
+    ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
+    const QImage image = window.grab().toImage();
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(image.width() - 3, image.height() - 3), QColor(Qt::white));
+    int dark = 0;
+    for (int x = 0; x < image.width(); ++x)
+    {
+        dark += qGray(image.pixel(x, image.height() / 2)) < 128 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 0) << "no text across the middle";
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, InView(5, 5));
+}
+
+TEST_F(UIWindowTest, AttachingDetachesThePreviousHandlerFirst)
+{
+    HZRMFC_UIWindow window(true);
+    RecordingHandler a(log, "A");
+    RecordingHandler b(log, "B");
+    ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
+    ASSERT_TRUE(window.AttachViewport(&a));
+    EXPECT_TRUE(window.AttachViewport(&a));
+    EXPECT_EQ(log, (std::vector<std::string>{"A attach"}));
+
+    b.failAttach = true;
+    EXPECT_FALSE(window.AttachViewport(&b));
+    EXPECT_EQ(log, (std::vector<std::string>{"A attach", "A detach", "B attach"}));
+    EXPECT_EQ(window.GetHandler(), nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"HZRMFC_UIWindow::AttachViewport: Error attaching viewport to window!");
+}
+
+TEST_F(UIWindowTest, AHandlerGivenBeforeTheWindowExistsIsOnlyStored)
+{
+    HZRMFC_UIWindow window(true);
+    RecordingHandler a(log, "A");
+    EXPECT_TRUE(window.AttachViewport(&a));
+    EXPECT_EQ(window.GetHandler(), &a);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(UIWindowTest, MouseButtonsCarryTheirFlagsAndTheReleasedOne)
+{
+    HZRMFC_UIWindow window(true);
+    RecordingHandler a(log, "A");
+    ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
+    ASSERT_TRUE(window.AttachViewport(&a));
+    log.clear();
+
+    QTest::mousePress(Window(), Qt::RightButton, {}, InView(5, 7));
+    QTest::mouseRelease(Window(), Qt::RightButton, {}, InView(5, 7));
+    QTest::mousePress(Window(), Qt::RightButton, Qt::ShiftModifier, InView(5, 7));
+    QTest::mousePress(Window(), Qt::LeftButton, Qt::ShiftModifier, InView(6, 7));
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, InView(6, 7));
+    QTest::mouseRelease(Window(), Qt::RightButton, {}, InView(6, 7));
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"A down 2 5,7", "A up 2 5,7", "A down 6 5,7", "A down 7 6,7",
+                                              "A up 3 6,7", "A up 2 6,7"}));
+}
+
+TEST_F(UIWindowTest, MovesKeepArrivingOutsideWhileAButtonIsHeld)
+{
+    HZRMFC_UIWindow window(true);
+    RecordingHandler a(log, "A");
+    ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
+    ASSERT_TRUE(window.AttachViewport(&a));
+    log.clear();
+
+    QTest::mousePress(Window(), Qt::LeftButton, {}, InView(10, 10));
+    log.clear();
+    QTest::mouseMove(Window(), InView(300, 200));
+    QTest::mouseRelease(Window(), Qt::LeftButton, {}, InView(300, 200));
+    // Outside the view and the parent window alike.
+    EXPECT_EQ(log, (std::vector<std::string>{"A move 1 300,200", "A up 1 300,200"}));
+}
+
+TEST_F(UIWindowTest, TheSecondPressOfADoubleClickIsNotPassedOn)
+{
+    HZRMFC_UIWindow window(true);
+    RecordingHandler a(log, "A");
+    ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
+    ASSERT_TRUE(window.AttachViewport(&a));
+    log.clear();
+
+    QTest::mouseDClick(Window(), Qt::LeftButton, {}, InView(3, 4));
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"A down 1 3,4", "A up 1 3,4", "A up 1 3,4"}));
+}
+
+TEST_F(UIWindowTest, PaintDrawsOnlyWhenNotSuppressed)
+{
+    for (bool suppress : {true, false})
+    {
+        auto* placeholder = new QGroupBox(&parent);
+        placeholder->setGeometry(20, 30, 200, 100);
+        placeholder->setProperty(HZRMFC_UIWindow::controlIdProperty, 2000);
+        HZRMFC_UIWindow window(suppress);
+        RecordingHandler a(log, "A");
+        ASSERT_TRUE(window.ReplaceDialogControl(&parent, 2000));
+        ASSERT_TRUE(window.AttachViewport(&a));
+        log.clear();
+        window.repaint();
+        EXPECT_EQ(log.empty(), suppress) << suppress;
+    }
+}
+}  // namespace
