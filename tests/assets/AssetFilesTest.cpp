@@ -46,7 +46,7 @@ struct ImageCase
 TEST(AssetImages, DecodeAtTheirGeneratedSizes)
 {
     const ImageCase cases[] = {
-        {"bg.jpg", 1584, 480},       {"rock.jpg", 512, 512},      {"1banana.png", 128, 128},
+        {"bg.jpg", 2112, 640},       {"rock.jpg", 512, 512},      {"1banana.png", 128, 128},
         {"2bananas.png", 128, 128},  {"3bananas.png", 128, 128},  {"jaxo.png", 256, 256},
     };
     for (const ImageCase& c : cases) {

@@ -31,6 +31,12 @@ QImage BackdropPainter::Paint(int width, int height)
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Leaves, vines and strokes are sized for a picture 480 pixels high;
+    // other sizes scale the whole drawing, so it looks the same at any size.
+    const double scale = height / 480.0;
+    painter.scale(scale, scale);
+    width = static_cast<int>(std::lround(width / scale));
+    height = 480;
     Prng rng(0xBAC4D209);
 
     PaintSky(painter, width, height);

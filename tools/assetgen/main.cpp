@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     bool ok = true;
     // The level's rectangle shows its texture mirrored left to right, so the
     // file holds the mirror image of what the player is meant to see.
-    ok &= SaveImage(dir, "bg.jpg", BackdropPainter::Paint(1584, 480).mirrored(true, false), 85);
+    ok &= SaveImage(dir, "bg.jpg", BackdropPainter::Paint(2112, 640).mirrored(true, false), 85);
     ok &= SaveImage(dir, "rock.jpg", StonePainter::Paint(512), 85);
     ok &= SaveImage(dir, "1banana.png", BananaPainter::Bunch(1, 128), -1);
     ok &= SaveImage(dir, "2bananas.png", BananaPainter::Bunch(2, 128), -1);
