@@ -1,0 +1,107 @@
+// One world tick in Flying, both heroes standing on platforms and a banana
+// kept flying high above the level, on the headless device (recording off):
+// time per tick and heap allocations per tick, counted by a replaced global
+// operator new.
+#include "CGameWorld.h"
+#include "HZRD3D_GraphicsSystem.h"
+#include "HeadlessDevice.h"
+#include "RecordingSoundSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+std::atomic<long long> allocations{0};
+
+void* Allocate(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::int32_t now = 0;
+
+void StandOn(CHero& hero, float x, float y)
+{
+    HZR_Transform t = hero.GetTransform();
+    t.SetTranslation(x, y, 0.0f);
+    hero.SetTransform(t);
+}
+
+void BM_WorldUpdateFlying(benchmark::State& state)
+{
+    now = 0;
+    HZR_Timer::SetClockSource([] { return now; });
+    auto& graphics = HZRD3D_GraphicsSystem::GetInstance();
+    graphics.CreateHeadlessContext()->SetRecording(false);
+    {
+        CGameWorld world(std::make_unique<RecordingSoundSystem>());
+        // On the upper outer platforms (tops at 18).
+        StandOn(*world.hero1, -117.5f, 30.0f);
+        StandOn(*world.hero2, 117.5f, 30.0f);
+        world.state = GameState::TurnStart;
+        for (int i = 0; i < 40; ++i) {
+            now += 25;
+            world.Update();
+        }
+        if (!world.hero1->onGround || !world.hero2->onGround)
+            state.SkipWithError("the heroes did not land");
+
+        world.banana = std::make_unique<CBanana>(0.0f, 500.0f, 0.0f);
+        world.banana->bunchSize = 1;
+        world.banana->SetVelocity(0.0f, 50.0f, 0.0f);
+        world.state = GameState::Flying;
+
+        const long long before = allocations.load();
+        for (auto _ : state) {
+            now += 25;
+            // Back to the start and up again once it is falling at 50, near
+            // where it began: it never comes near the level.
+            if (world.banana->GetVelocity().y < -50.0f) {
+                HZR_Transform t = world.banana->GetTransform();
+                t.SetTranslation(0.0f, 0.0f, 0.0f);
+                world.banana->SetTransform(t);
+                world.banana->SetVelocity(0.0f, 50.0f, 0.0f);
+            }
+            world.Update();
+        }
+        const long long count = allocations.load() - before;
+        state.counters["allocs_per_tick"] =
+            benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
+        if (world.state != GameState::Flying || !world.banana)
+            state.SkipWithError("the banana left the flight");
+    }
+    graphics.ReleaseContext();
+    HZR_Timer::SetClockSource({});
+}
+
+} // namespace
+
+BENCHMARK(BM_WorldUpdateFlying)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
