@@ -1,6 +1,7 @@
 // One frame of the level and two heroes through the device draw helper on
 // the headless device (recording off): time per frame and heap allocations
 // per frame, counted by a replaced global operator new.
+#include "AllocationCounter.h"
 #include "HZRD3D_DrawHelper.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "HZR_PrimitiveCircle.h"
@@ -14,40 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<long long> allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -172,21 +142,21 @@ void BM_LevelFrame(benchmark::State& state)
     HZRD3D_DrawHelper helper;
     Level level;
     // The first frame loads the textures and makes the matrix stack.
-    const long long beforeFirst = allocations.load();
+    const long long beforeFirst = AllocationCount();
     Frame(*device, *chain, level, helper);
-    const long long firstFrame = allocations.load() - beforeFirst;
+    const long long firstFrame = AllocationCount() - beforeFirst;
     if (graphics.GetTextureCount() != 2)
     {
         state.SkipWithError("textures did not load");
     }
 
     const int drawsBefore = device->DrawCalls();
-    const long long before = allocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state)
     {
         Frame(*device, *chain, level, helper);
     }
-    const long long after = allocations.load();
+    const long long after = AllocationCount();
     const auto frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = static_cast<double>(after - before) / frames;
     state.counters["allocs/first frame"] = static_cast<double>(firstFrame);

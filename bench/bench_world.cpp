@@ -2,6 +2,7 @@
 // kept flying high above the level, on the headless device (recording off):
 // time per tick and heap allocations per tick, counted by a replaced global
 // operator new.
+#include "AllocationCounter.h"
 #include "CGameWorld.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "HeadlessDevice.h"
@@ -9,38 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -77,7 +48,7 @@ void BM_WorldUpdateFlying(benchmark::State& state)
         world.banana->SetVelocity(0.0f, 50.0f, 0.0f);
         world.state = GameState::Flying;
 
-        const long long before = allocations.load();
+        const long long before = AllocationCount();
         for (auto _ : state) {
             now += 25;
             // Back to the start and up again once it is falling at 50, near
@@ -90,7 +61,7 @@ void BM_WorldUpdateFlying(benchmark::State& state)
             }
             world.Update();
         }
-        const long long count = allocations.load() - before;
+        const long long count = AllocationCount() - before;
         state.counters["allocs_per_tick"] =
             benchmark::Counter(static_cast<double>(count) / static_cast<double>(state.iterations()));
         if (world.state != GameState::Flying || !world.banana)
