@@ -85,7 +85,7 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget* parent)
     case Kind::Label:
     {
         auto* label = new QLabel(text, parent);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     }
     case Kind::PushButton:
