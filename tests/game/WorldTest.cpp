@@ -126,3 +126,25 @@ TEST(World, DrawPutsTheBananaBeforeTheRockAndTheRockLast)
 }
 
 } // namespace
+
+namespace {
+
+TEST(World, TextsAgeDriftAndGoOnlyOnceBelowZero)
+{
+    GameDriver game;
+    CGameWorld& world = game.World();
+    world.AddText(L"- 2", Vec3(1.0f, 2.0f, 0.0f), 50, HZR_Color(), true, 3.0f, true);
+    world.AddText(L"still", Vec3(1.0f, 2.0f, 0.0f), 50, HZR_Color(), false, 3.0f, false);
+    world.UpdateTexts(1.5f);
+    EXPECT_EQ(game.FindText(L"- 2")->position.y, 17.0f);
+    EXPECT_EQ(game.FindText(L"still")->position.y, 2.0f);
+    // At exactly 0 a text is kept (the views no longer draw it) ...
+    world.UpdateTexts(1.5f);
+    ASSERT_EQ(world.texts.Count(), 2);
+    EXPECT_EQ(game.FindText(L"- 2")->lifetime, 0.0f);
+    // ... and the next ageing removes it.
+    world.UpdateTexts(0.025f);
+    EXPECT_EQ(world.texts.Count(), 0);
+}
+
+} // namespace
