@@ -55,12 +55,12 @@ void CAppHandlerBase::DrawTexts(bool inEditorView)
     }
 }
 
-void CAppHandlerBase::MouseToWorld(int x, int y, int& dx, int& dy, float& wx, float& wy) const
+CAppHandlerBase::MousePoint CAppHandlerBase::MouseToWorld(int x, int y) const
 {
-    dx = x;
-    dy = y;
-    FlipVertical(x, y, dx, dy);
-    DeviceToWorld(dx, dy, wx, wy);
+    MousePoint point;
+    FlipVertical(x, y, point.dx, point.dy);
+    DeviceToWorld(point.dx, point.dy, point.wx, point.wy);
+    return point;
 }
 
 void CAppHandlerBase::GetWorldSize(float& width, float& height) const

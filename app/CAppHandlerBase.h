@@ -28,8 +28,15 @@ protected:
     // The world's live texts of one view, newest first, centred on their
     // positions.
     void DrawTexts(bool inEditorView);
-    // The mouse position as a device pixel (y up) and as a world point.
-    void MouseToWorld(int x, int y, int& dx, int& dy, float& wx, float& wy) const;
+    // A mouse position as a device pixel (y up) and as a world point.
+    struct MousePoint
+    {
+        int dx = 0;
+        int dy = 0;
+        float wx = 0.0f;
+        float wy = 0.0f;
+    };
+    MousePoint MouseToWorld(int x, int y) const;
 
     CGameWorld& world;
 };

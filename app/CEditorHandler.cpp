@@ -13,21 +13,17 @@ void CEditorHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t 
     {
         return;
     }
-    int dx = 0;
-    int dy = 0;
-    float wx = 0.0f;
-    float wy = 0.0f;
-    MouseToWorld(x, y, dx, dy, wx, wy);
+    const MousePoint at = MouseToWorld(x, y);
     if (down)
     {
-        world.PlaceAimMarker(wx, wy, 0.0f, true);
+        world.PlaceAimMarker(at.wx, at.wy, 0.0f, true);
         // Window pixels here, unlike the other mouse messages.
         SetStatusFormat(L"Editor: Left Mouse down at(%d, %d)", x, y);
         return;
     }
-    world.PlaceAimMarker(wx, wy, 0.0f, false);
+    world.PlaceAimMarker(at.wx, at.wy, 0.0f, false);
     const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
-    Vec3 direction = Vec3(wx, wy, 0.0f) - hand;
+    Vec3 direction = Vec3(at.wx, at.wy, 0.0f) - hand;
     direction.Normalize();
     if (world.banana)
     {
@@ -44,13 +40,9 @@ void CEditorHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32
     {
         return;
     }
-    int dx = 0;
-    int dy = 0;
-    float wx = 0.0f;
-    float wy = 0.0f;
-    MouseToWorld(x, y, dx, dy, wx, wy);
-    world.PlaceAimMarker(wx, wy, 0.0f, true);
-    SetStatusFormat(L"Editor: Left Mouse drag to(%d %d)", dx, dy);
+    const MousePoint at = MouseToWorld(x, y);
+    world.PlaceAimMarker(at.wx, at.wy, 0.0f, true);
+    SetStatusFormat(L"Editor: Left Mouse drag to(%d %d)", at.dx, at.dy);
 }
 
 void CEditorHandler::DrawOverlay()

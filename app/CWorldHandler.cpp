@@ -10,28 +10,24 @@ CWorldHandler::CWorldHandler(CGameWorld& world) : CAppHandlerBase(world)
 void CWorldHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y)
 {
     const HZR_BoundingBox box = world.editorViewBox;
-    int dx = 0;
-    int dy = 0;
-    float wx = 0.0f;
-    float wy = 0.0f;
-    MouseToWorld(x, y, dx, dy, wx, wy);
+    const MousePoint at = MouseToWorld(x, y);
     const bool acts = down && world.state == GameState::TurnStart;
     if (flags & MouseFlagLeft)
     {
         if (acts)
         {
-            world.SetEditorViewBox(box.Width(), box.Height(), wx, wy);
-            SetStatusFormat(L"World: Left Mouse down at(%d %d)", dx, dy);
+            world.SetEditorViewBox(box.Width(), box.Height(), at.wx, at.wy);
+            SetStatusFormat(L"World: Left Mouse down at(%d %d)", at.dx, at.dy);
         }
     }
     else if (flags & MouseFlagRight)
     {
         if (acts)
         {
-            dragStart = Vec3(static_cast<float>(dx), static_cast<float>(dy), 0.0f);
+            dragStart = Vec3(static_cast<float>(at.dx), static_cast<float>(at.dy), 0.0f);
             startWidth = box.Width();
             startHeight = box.Height();
-            SetStatusFormat(L"World: Right Mouse down at(%d %d)", dx, dy);
+            SetStatusFormat(L"World: Right Mouse down at(%d %d)", at.dx, at.dy);
         }
     }
 }
@@ -43,22 +39,19 @@ void CWorldHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_
         return;
     }
     const HZR_BoundingBox box = world.editorViewBox;
-    int dx = 0;
-    int dy = 0;
-    float wx = 0.0f;
-    float wy = 0.0f;
-    MouseToWorld(x, y, dx, dy, wx, wy);
+    const MousePoint at = MouseToWorld(x, y);
     if (flags & MouseFlagLeft)
     {
-        world.SetEditorViewBox(box.Width(), box.Height(), wx, wy);
-        SetStatusFormat(L"World: Left Mouse drag to(%d %d)", dx, dy);
+        world.SetEditorViewBox(box.Width(), box.Height(), at.wx, at.wy);
+        SetStatusFormat(L"World: Left Mouse drag to(%d %d)", at.dx, at.dy);
     }
     else if (flags & MouseFlagRight)
     {
-        const float scale = ZoomScale(dx);
+        const float scale = ZoomScale(at.dx);
         const Vec3 centre = box.GetCenter();
         world.SetEditorViewBox(startWidth * scale, startHeight * scale, centre.x, centre.y);
-        SetStatusFormat(L"World: Right Mouse drag to(%d %d) Scale: %.2f", dx, dy, static_cast<double>(scale));
+        SetStatusFormat(L"World: Right Mouse drag to(%d %d) Scale: %.2f", at.dx, at.dy,
+                        static_cast<double>(scale));
     }
 }
 

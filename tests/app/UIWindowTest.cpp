@@ -86,14 +86,24 @@ protected:
         return buttons;
     }
 
+    // The window in the placeholder's place, hosting handler a.
+    void Host()
+    {
+        ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
+        ASSERT_TRUE(window.AttachViewport(&a));
+        log.clear();
+    }
+
     std::vector<std::wstring> messages;
     std::vector<std::string> log;
     QWidget parent;
+    // Gone before its parent.
+    HZRMFC_UIWindow window{true};
+    RecordingHandler a{log, "A"};
 };
 
 TEST_F(UIWindowTest, TakesThePlaceholdersPlaceAndId)
 {
-    HZRMFC_UIWindow window(true);
     EXPECT_FALSE(window.ReplaceDialogControl(&parent, 1234));
     EXPECT_EQ(parent.findChildren<QGroupBox*>().size(), 1);
     EXPECT_TRUE(messages.empty());
@@ -108,7 +118,6 @@ TEST_F(UIWindowTest, TakesThePlaceholdersPlaceAndId)
 
 TEST_F(UIWindowTest, PaintsThePlaceholderTextWithoutAHandlerAndIgnoresTheMouse)
 {
-    HZRMFC_UIWindow window(true);
     ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
     const QImage image = window.grab().toImage();
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
@@ -124,8 +133,6 @@ TEST_F(UIWindowTest, PaintsThePlaceholderTextWithoutAHandlerAndIgnoresTheMouse)
 
 TEST_F(UIWindowTest, AttachingDetachesThePreviousHandlerFirst)
 {
-    HZRMFC_UIWindow window(true);
-    RecordingHandler a(log, "A");
     RecordingHandler b(log, "B");
     ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
     ASSERT_TRUE(window.AttachViewport(&a));
@@ -142,8 +149,6 @@ TEST_F(UIWindowTest, AttachingDetachesThePreviousHandlerFirst)
 
 TEST_F(UIWindowTest, AHandlerGivenBeforeTheWindowExistsIsOnlyStored)
 {
-    HZRMFC_UIWindow window(true);
-    RecordingHandler a(log, "A");
     EXPECT_TRUE(window.AttachViewport(&a));
     EXPECT_EQ(window.GetHandler(), &a);
     EXPECT_TRUE(log.empty());
@@ -151,11 +156,7 @@ TEST_F(UIWindowTest, AHandlerGivenBeforeTheWindowExistsIsOnlyStored)
 
 TEST_F(UIWindowTest, MouseButtonsCarryTheirFlagsAndTheReleasedOne)
 {
-    HZRMFC_UIWindow window(true);
-    RecordingHandler a(log, "A");
-    ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
-    ASSERT_TRUE(window.AttachViewport(&a));
-    log.clear();
+    Host();
 
     QTest::mousePress(Window(), Qt::RightButton, {}, InView(5, 7));
     QTest::mouseRelease(Window(), Qt::RightButton, {}, InView(5, 7));
@@ -169,11 +170,7 @@ TEST_F(UIWindowTest, MouseButtonsCarryTheirFlagsAndTheReleasedOne)
 
 TEST_F(UIWindowTest, MovesKeepArrivingOutsideWhileAButtonIsHeld)
 {
-    HZRMFC_UIWindow window(true);
-    RecordingHandler a(log, "A");
-    ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
-    ASSERT_TRUE(window.AttachViewport(&a));
-    log.clear();
+    Host();
 
     QTest::mousePress(Window(), Qt::LeftButton, {}, InView(10, 10));
     log.clear();
@@ -185,11 +182,7 @@ TEST_F(UIWindowTest, MovesKeepArrivingOutsideWhileAButtonIsHeld)
 
 TEST_F(UIWindowTest, TheSecondPressOfADoubleClickIsNotPassedOn)
 {
-    HZRMFC_UIWindow window(true);
-    RecordingHandler a(log, "A");
-    ASSERT_TRUE(window.ReplaceDialogControl(&parent, 1000));
-    ASSERT_TRUE(window.AttachViewport(&a));
-    log.clear();
+    Host();
 
     QTest::mouseDClick(Window(), Qt::LeftButton, {}, InView(3, 4));
     EXPECT_EQ(Buttons(), (std::vector<std::string>{"A down 1 3,4", "A up 1 3,4", "A up 1 3,4"}));
@@ -202,12 +195,11 @@ TEST_F(UIWindowTest, PaintDrawsOnlyWhenNotSuppressed)
         auto* placeholder = new QGroupBox(&parent);
         placeholder->setGeometry(20, 30, 200, 100);
         placeholder->setProperty(HZRMFC_UIWindow::controlIdProperty, 2000);
-        HZRMFC_UIWindow window(suppress);
-        RecordingHandler a(log, "A");
-        ASSERT_TRUE(window.ReplaceDialogControl(&parent, 2000));
-        ASSERT_TRUE(window.AttachViewport(&a));
+        HZRMFC_UIWindow painted(suppress);
+        ASSERT_TRUE(painted.ReplaceDialogControl(&parent, 2000));
+        ASSERT_TRUE(painted.AttachViewport(&a));
         log.clear();
-        window.repaint();
+        painted.repaint();
         EXPECT_EQ(log.empty(), suppress) << suppress;
     }
 }
