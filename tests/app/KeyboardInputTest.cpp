@@ -1,0 +1,84 @@
+#include "AppTestSupport.h"
+#include "CKeyboardInput.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace
+{
+bool AllUp(const CKeyboardInput& keyboard)
+{
+    return std::all_of(keyboard.keyState.begin(), keyboard.keyState.end(), [](std::uint8_t key) { return key == 0; });
+}
+
+void SendKey(QWidget* target, QEvent::Type type, Qt::Key key, bool autoRepeat)
+{
+    QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+    QApplication::sendEvent(target, &event);
+}
+
+class KeyboardInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureApplication();
+        window.resize(200, 100);
+        edit = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+    }
+
+    QWidget window;
+    QLineEdit* edit = nullptr;
+    CKeyboardInput keyboard;
+};
+
+TEST_F(KeyboardInputTest, ReadsEveryKeyUpUntilOpened)
+{
+    SendKey(edit, QEvent::KeyPress, Qt::Key_Left, false);
+    EXPECT_FALSE(keyboard.Read());
+    EXPECT_TRUE(AllUp(keyboard));
+}
+
+TEST_F(KeyboardInputTest, FollowsPressesAndReleasesButNotTheRepeats)
+{
+    ASSERT_TRUE(keyboard.Open(&window));
+    const struct
+    {
+        Qt::Key qt;
+        GameKey game;
+    } keys[] = {{Qt::Key_Left, KeyLeft},
+                {Qt::Key_Right, KeyRight},
+                {Qt::Key_Up, KeyUp},
+                {Qt::Key_Down, KeyDown},
+                {Qt::Key_Space, KeySpace}};
+    for (const auto& key : keys)
+    {
+        SendKey(edit, QEvent::KeyPress, key.qt, false);
+        ASSERT_TRUE(keyboard.Read());
+        EXPECT_EQ(keyboard.keyState[key.game], KeyDownBit) << key.game;
+        // A held key repeats as release and press pairs.
+        SendKey(edit, QEvent::KeyRelease, key.qt, true);
+        SendKey(edit, QEvent::KeyPress, key.qt, true);
+        keyboard.Read();
+        EXPECT_TRUE(keyboard.IsDown(key.game)) << key.game;
+        SendKey(edit, QEvent::KeyRelease, key.qt, false);
+        keyboard.Read();
+        EXPECT_TRUE(AllUp(keyboard)) << key.game;
+    }
+    // Other keys are not the game's and reach the control.
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(edit->text(), "a");
+    keyboard.Read();
+    EXPECT_TRUE(AllUp(keyboard));
+}
+}  // namespace
