@@ -16,7 +16,7 @@ namespace
 {
 enum class Kind { GroupBox, Edit, Label, PushButton, RadioButton };
 
-struct ControlSpec
+struct ControlEntry
 {
     int id;
     Kind kind;
@@ -29,7 +29,7 @@ struct ControlSpec
 };
 
 // In creation order: a frame comes before what it frames, so it lies below.
-const ControlSpec controlTable[] = {
+const ControlEntry controlTable[] = {
     {IdEditorView, Kind::GroupBox, "Static", 3, 5, 330, 200},
     {IdStatus, Kind::Edit, "", 33, 210, 299, 14},
     {IdNone, Kind::Label, "Status", 7, 212, 22, 8},
@@ -64,10 +64,10 @@ const ControlSpec controlTable[] = {
 constexpr int dialogWidthUnits = 573;
 constexpr int dialogHeightUnits = 402;
 
-QWidget* CreateControl(const ControlSpec& spec, QWidget* parent)
+QWidget* CreateControl(const ControlEntry& entry, QWidget* parent)
 {
-    const QString text = QString::fromLatin1(spec.text);
-    switch (spec.kind)
+    const QString text = QString::fromLatin1(entry.text);
+    switch (entry.kind)
     {
     case Kind::GroupBox:
     {
@@ -103,9 +103,9 @@ QWidget* CreateControl(const ControlSpec& spec, QWidget* parent)
 
 // Texts keep their whole width at any font: a caption or choice whose text
 // is wider than its rectangle is widened.
-QRect FitText(const ControlSpec& spec, QWidget* control, QRect rectangle)
+QRect FitText(const ControlEntry& entry, QWidget* control, QRect rectangle)
 {
-    if (spec.kind == Kind::Label || spec.kind == Kind::RadioButton)
+    if (entry.kind == Kind::Label || entry.kind == Kind::RadioButton)
     {
         rectangle.setWidth(std::max(rectangle.width(), control->sizeHint().width()));
         rectangle.setHeight(std::max(rectangle.height(), control->fontMetrics().height()));
@@ -137,22 +137,22 @@ QSize CDialogLayout::DialogSize() const
 
 void CDialogLayout::CreateControls(QWidget* parent, std::map<int, QPointer<QWidget>>& controls) const
 {
-    for (const ControlSpec& spec : controlTable)
+    for (const ControlEntry& entry : controlTable)
     {
-        QWidget* control = CreateControl(spec, parent);
-        control->setProperty(HZRMFC_UIWindow::controlIdProperty, spec.id);
-        control->setGeometry(FitText(spec, control, ToPixels(spec.x, spec.y, spec.width, spec.height)));
-        if (spec.hidden)
+        QWidget* control = CreateControl(entry, parent);
+        control->setProperty(HZRMFC_UIWindow::controlIdProperty, entry.id);
+        control->setGeometry(FitText(entry, control, ToPixels(entry.x, entry.y, entry.width, entry.height)));
+        if (entry.hidden)
         {
             control->hide();
         }
-        if (spec.id == IdModeSecond)
+        if (entry.id == IdModeSecond)
         {
             control->setEnabled(false);
         }
-        if (spec.id != IdNone)
+        if (entry.id != IdNone)
         {
-            controls[spec.id] = control;
+            controls[entry.id] = control;
         }
     }
 }
