@@ -10,7 +10,7 @@ packages=(
   libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  fonts-roboto-slab
+  fonts-roboto-slab fonts-dejavu-core
 )
 
 missing=()
