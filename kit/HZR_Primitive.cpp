@@ -41,6 +41,14 @@ void HZR_Primitive::SetDrawAttributes(HZR_DrawHelper* helper) const
     helper->SetTextured(textured);
 }
 
+void HZR_Primitive::SetShadedAttributes(HZR_DrawHelper* helper) const
+{
+    HZR_Primitive::SetDrawAttributes(helper);
+    helper->SetShadeColor(shadeColor);
+    helper->SetShadeMode(shadeMode);
+    helper->SetFillMode(fillMode);
+}
+
 void HZR_Primitive::Draw(int level, HZR_DrawHelper* helper)
 {
     if (!visible || helper == nullptr)

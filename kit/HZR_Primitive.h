@@ -56,6 +56,10 @@ public:
     bool GetTextured() const { return textured; }
 
 protected:
+    // The base attributes plus shade colour, shade mode and fill mode: what a
+    // circle or a rectangle hands over.
+    void SetShadedAttributes(HZR_DrawHelper* helper) const;
+
     Vec3 velocity;
 
 private:

@@ -37,10 +37,7 @@ HZR_BoundingVolume* HZR_PrimitiveCircle::GetBoundingVolume(int)
 
 void HZR_PrimitiveCircle::SetDrawAttributes(HZR_DrawHelper* helper) const
 {
-    HZR_Primitive::SetDrawAttributes(helper);
-    helper->SetShadeColor(GetShadeColor());
-    helper->SetShadeMode(GetShadeMode());
-    helper->SetFillMode(GetFillMode());
+    SetShadedAttributes(helper);
 }
 
 void HZR_PrimitiveCircle::DrawGeometry(int level, HZR_DrawHelper* helper)

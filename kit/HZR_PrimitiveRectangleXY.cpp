@@ -35,10 +35,7 @@ HZR_BoundingVolume* HZR_PrimitiveRectangleXY::GetBoundingVolume(int)
 
 void HZR_PrimitiveRectangleXY::SetDrawAttributes(HZR_DrawHelper* helper) const
 {
-    HZR_Primitive::SetDrawAttributes(helper);
-    helper->SetShadeColor(GetShadeColor());
-    helper->SetShadeMode(GetShadeMode());
-    helper->SetFillMode(GetFillMode());
+    SetShadedAttributes(helper);
 }
 
 void HZR_PrimitiveRectangleXY::DrawGeometry(int, HZR_DrawHelper* helper)
