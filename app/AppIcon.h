@@ -2,5 +2,5 @@
 
 #include <QIcon>
 
-// The program's icon, drawn at the common sizes: a bunch of bananas on green.
+// The program's icon: a banana on a jungle-green disc.
 QIcon CreateAppIcon();
