@@ -374,11 +374,11 @@ void GlDevice::DrawText(const TextFont& font, const std::wstring& string, const 
     }
 
     // A quad in window pixels of the target (y down), centred horizontally in
-    // the rectangle and aligned to its top.
+    // the rectangle and with the line aligned to its top (the halo above it).
     const float width = float(target->Width());
     const float height = float(target->Height());
     const int left = rect.left + (rect.right - rect.left - texture->Width()) / 2;
-    const int top = rect.top;
+    const int top = rect.top - TextRasterizer::HaloWidth(glFont->Font());
     const float x0 = 2.0f * float(left) / width - 1.0f;
     const float x1 = 2.0f * float(left + texture->Width()) / width - 1.0f;
     const float y0 = 1.0f - 2.0f * float(top) / height;

@@ -23,8 +23,11 @@ public:
     // extent. May leave the new texture bound on the active unit.
     const GlTexture* TextureFor(const GlFont& font, const std::wstring& text, std::uint32_t color);
 
-    // The line of text as an image: transparent around antialiased glyphs.
+    // The line of text as an image: antialiased glyphs in a thin dark halo,
+    // transparent around it. The halo widens the image by HaloWidth on every
+    // side; the glyphs sit where they would without it.
     static QImage Rasterize(const QFont& font, const std::wstring& text, std::uint32_t color);
+    static int HaloWidth(const QFont& font);
 
 private:
     struct Entry

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -290,6 +291,37 @@ TEST_F(GlDeviceTest, TextLandsInItsBandWithoutDisturbingStates)
     EXPECT_GT(lit, 100);
     // The strip drawn after the text is unblended.
     ExpectColour(frame, 10, 100, 0xFFFF0000, 1);
+}
+
+// On a light background the letters keep their colour inside a darker rim
+// that hugs them.
+TEST_F(GlDeviceTest, TextKeepsItsColourInsideADarkRim)
+{
+    const auto font = device->CreateFont(40, 700, L"Rockwell");
+    ASSERT_TRUE(font);
+    const QImage frame =
+        Render(400, 200, 0xFFC8C8C8, [&] { device->DrawText(*font, L"HOH", {-300, 60, 700, 100}, 0xFF00FF00); });
+
+    int fill = 0;
+    int rim = 0;
+    for (int y = 0; y < frame.height(); ++y)
+    {
+        for (int x = 0; x < frame.width(); ++x)
+        {
+            const QRgb pixel = frame.pixel(x, y);
+            if (qRed(pixel) < 8 && qGreen(pixel) > 247 && qBlue(pixel) < 8)
+            {
+                ++fill;
+            }
+            else if (std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 150)
+            {
+                ++rim;
+                EXPECT_TRUE(y >= 56 && y < 104 && x > 96 && x < 304) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(fill, 100);
+    EXPECT_GT(rim, 50);
 }
 
 TEST_F(GlDeviceTest, EachSwapChainShowsItsOwnPicture)
