@@ -112,6 +112,19 @@ QRect FitText(const ControlEntry& entry, QWidget* control, QRect rectangle)
     }
     return rectangle;
 }
+// A value label follows its caption in the table. Its text goes on the
+// caption's line and at least a character's width after the caption's text
+// (trailing blanks aside, so values under each other stay in a column): the
+// middles of the two rectangles differ by up to a unit, and a widened
+// caption can run up to the value. The rectangle itself stays in place.
+void PlaceAfterCaption(QWidget* value, const QLabel* caption, int gap)
+{
+    const QRect at = value->geometry();
+    const int shift = caption->geometry().center().y() - at.center().y();
+    const int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text().trimmed());
+    const int indent = std::max(0, captionEnd + gap - at.x());
+    value->setContentsMargins(indent, std::max(0, 2 * shift), 0, std::max(0, -2 * shift));
+}
 }  // namespace
 
 CDialogLayout::CDialogLayout(const QFont& font)
@@ -137,11 +150,17 @@ QSize CDialogLayout::DialogSize() const
 
 void CDialogLayout::CreateControls(QWidget* parent, std::map<int, QPointer<QWidget>>& controls) const
 {
+    const QLabel* caption = nullptr;
     for (const ControlEntry& entry : controlTable)
     {
         QWidget* control = CreateControl(entry, parent);
         control->setProperty(HZRMFC_UIWindow::controlIdProperty, entry.id);
         control->setGeometry(FitText(entry, control, ToPixels(entry.x, entry.y, entry.width, entry.height)));
+        if (entry.kind == Kind::Label && entry.id != IdNone && caption)
+        {
+            PlaceAfterCaption(control, caption, baseWidth);
+        }
+        caption = entry.kind == Kind::Label && entry.id == IdNone ? qobject_cast<QLabel*>(control) : nullptr;
         if (entry.hidden)
         {
             control->hide();

@@ -3,6 +3,7 @@
 #include "DialogFixture.h"
 #include "GameKey.h"
 #include "HZRD3D_GraphicsSystem.h"
+#include "HZRMFC_UIWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace
@@ -64,6 +66,43 @@ TEST_F(DialogTest, LaysOutTheControlsInDialogUnitsWithNothingClipped)
     EXPECT_TRUE(qobject_cast<QRadioButton*>(dialog->GetControl(IdModeTwoPlayers))->isChecked());
     EXPECT_FALSE(dialog->GetControl(IdModeSecond)->isVisible());
     EXPECT_FALSE(dialog->GetControl(IdModeSecond)->isEnabled());
+}
+
+// Whatever the font, each value reads on its caption's line, clear of the
+// caption's text, and the values of a group stand in a column.
+TEST_F(DialogTest, ValuesSitOnTheirCaptionsLines)
+{
+    const CDialogLayout layout(dialog->font());
+    const auto textLeft = [](const QLabel* label) { return label->x() + label->contentsRect().left(); };
+    const auto textMiddle = [](const QLabel* label) { return label->y() + label->contentsRect().center().y(); };
+    // The caption is the nearest label without an id to the value's left on its row.
+    const auto captionOf = [this](const QLabel* value) {
+        const QLabel* found = nullptr;
+        for (QLabel* label : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        {
+            const bool row = label->y() < value->geometry().bottom() && value->y() < label->geometry().bottom();
+            if (label->property(HZRMFC_UIWindow::controlIdProperty).toInt() == IdNone && row &&
+                label->x() < value->x() && (!found || label->x() > found->x()))
+            {
+                found = label;
+            }
+        }
+        return found;
+    };
+
+    for (int id : {IdHealthOne, IdHealthTwo, IdBananasOne, IdBananasTwo, IdWind})
+    {
+        const auto* value = qobject_cast<QLabel*>(dialog->GetControl(id));
+        ASSERT_NE(value, nullptr) << id;
+        const QLabel* caption = captionOf(value);
+        ASSERT_NE(caption, nullptr) << id;
+        EXPECT_LE(std::abs(textMiddle(value) - textMiddle(caption)), 1) << id;
+        const int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text().trimmed());
+        EXPECT_GE(textLeft(value) - captionEnd, layout.BaseWidth()) << id;
+    }
+    const auto left = [&](int id) { return textLeft(qobject_cast<QLabel*>(dialog->GetControl(id))); };
+    EXPECT_EQ(left(IdHealthOne), left(IdHealthTwo));
+    EXPECT_EQ(left(IdBananasOne), left(IdBananasTwo));
 }
 
 TEST_F(DialogTest, StartHidesTheModeChoiceAndResetBringsItBack)
