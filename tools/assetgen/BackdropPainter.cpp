@@ -233,7 +233,9 @@ void BackdropPainter::PaintLightShafts(QPainter& painter, int width, int height)
 
 void BackdropPainter::PaintUndergrowth(QPainter& painter, int width, int height, Prng& rng)
 {
-    // A bank of dark bushes along the bottom, with fronds rising out of it.
+    // A bank of bushes along the bottom, with fronds rising out of it. The
+    // heroes stand in front of it and are dark brown: the bank stays a mid
+    // tone, so they read as silhouettes against it.
     const ValueNoise line(0x5EED);
     QPainterPath bank;
     bank.setFillRule(Qt::WindingFill);
@@ -244,11 +246,11 @@ void BackdropPainter::PaintUndergrowth(QPainter& painter, int width, int height,
     }
     bank.addRect(QRectF(-10, height * 0.86, width + 20, height));
     QLinearGradient shade(0, height * 0.78, 0, height);
-    shade.setColorAt(0.0, QColor(62, 90, 68));
-    shade.setColorAt(1.0, QColor(34, 52, 40));
+    shade.setColorAt(0.0, QColor(116, 144, 122));
+    shade.setColorAt(1.0, QColor(88, 114, 96));
     painter.fillPath(bank, shade);
 
-    const QColor frond(30, 50, 40);
+    const QColor frond(66, 94, 76);
     for (int i = 0; i < 26; ++i) {
         const double x = (i + rng.Range(0.0, 1.0)) * width / 26.0;
         const double angle = -90.0 + rng.Range(-55.0, 55.0);
