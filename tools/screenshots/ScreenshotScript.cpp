@@ -160,8 +160,17 @@ bool ScreenshotScript::ThrowAtOpponent(const char* aimingShot, const char* fligh
     // The middle of the opponent's body.
     const Vec3 target = opponent.GetWorldPosition(&world.drawHelper) + Vec3(0.0f, 1.5f, 0.0f);
     const auto aim = [&]() {
+        // Well away from the hand, so the power bar under the marker clears
+        // the hero, yet inside the close-up.
         const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
-        return AimPixel(hand, hand + LobDirection(target) * 15.0f);
+        const Vec3 direction = LobDirection(target);
+        const HZR_BoundingBox& view = world.editorViewBox;
+        float reach = 24.0f;
+        if (direction.y > 0.0f)
+        {
+            reach = std::min(reach, (view.max.y - 2.0f - hand.y) / direction.y);
+        }
+        return AimPixel(hand, hand + direction * reach);
     };
 
     // Held while the power rises, the marker following the lob for each power.
