@@ -8,9 +8,7 @@ namespace
 constexpr std::uint32_t viewBackground = 0x00CCCCCCu;
 }
 
-CAppHandlerBase::CAppHandlerBase(CGameWorld& world) : viewWindow(true), world(world)
-{
-}
+CAppHandlerBase::CAppHandlerBase(CGameWorld& world) : viewWindow(true), world(world) {}
 
 CAppHandlerBase::~CAppHandlerBase() = default;
 

@@ -14,7 +14,14 @@
 
 namespace
 {
-enum class Kind { GroupBox, Edit, Label, PushButton, RadioButton };
+enum class Kind
+{
+    GroupBox,
+    Edit,
+    Label,
+    PushButton,
+    RadioButton
+};
 
 struct ControlEntry
 {
@@ -125,21 +132,27 @@ void PlaceAfterCaption(QWidget* value, const QLabel* caption, int gap)
     const int indent = std::max(0, captionEnd + gap - at.x());
     value->setContentsMargins(indent, std::max(0, 2 * shift), 0, std::max(0, -2 * shift));
 }
-}  // namespace
+} // namespace
 
 CDialogLayout::CDialogLayout(const QFont& font)
 {
     const QFontMetrics metrics(font);
-    const int alphabet = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int alphabet =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseWidth = std::max(1, static_cast<int>(std::lround(alphabet / 52.0)));
     baseHeight = std::max(1, metrics.height());
 }
 
 QRect CDialogLayout::ToPixels(int x, int y, int width, int height) const
 {
-    const auto horizontal = [this](int units) { return static_cast<int>(std::lround(units * baseWidth / 4.0)); };
-    const auto vertical = [this](int units) { return static_cast<int>(std::lround(units * baseHeight / 8.0)); };
+    const auto horizontal = [this](int units)
+    {
+        return static_cast<int>(std::lround(units * baseWidth / 4.0));
+    };
+    const auto vertical = [this](int units)
+    {
+        return static_cast<int>(std::lround(units * baseHeight / 8.0));
+    };
     return QRect(horizontal(x), vertical(y), horizontal(width), vertical(height));
 }
 

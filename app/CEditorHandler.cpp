@@ -3,9 +3,7 @@
 #include "CGameWorld.h"
 #include "StatusFormat.h"
 
-CEditorHandler::CEditorHandler(CGameWorld& world) : CAppHandlerBase(world)
-{
-}
+CEditorHandler::CEditorHandler(CGameWorld& world) : CAppHandlerBase(world) {}
 
 void CEditorHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y)
 {

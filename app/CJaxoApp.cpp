@@ -3,9 +3,7 @@
 #include "CJaxoDlg.h"
 #include "HZRD3D_GraphicsSystem.h"
 
-CJaxoApp::CJaxoApp() : graphics(HZRD3D_GraphicsSystem::GetInstance())
-{
-}
+CJaxoApp::CJaxoApp() : graphics(HZRD3D_GraphicsSystem::GetInstance()) {}
 
 CJaxoApp::~CJaxoApp()
 {

@@ -20,7 +20,7 @@ namespace
 {
 constexpr int tickMilliseconds = 25;
 constexpr float steeringStep = 0.4f;
-}  // namespace
+} // namespace
 
 CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
     : QDialog(parent), worldHandler(world), editorHandler(world), world(world)
@@ -95,14 +95,16 @@ bool CJaxoDlg::OnInitDialog()
     if (auto* status = qobject_cast<QLineEdit*>(GetControl(IdStatus)))
     {
         QPointer<QLineEdit> field = status;
-        SetStatusSink([field](const std::wstring& text) {
-            if (field)
+        SetStatusSink(
+            [field](const std::wstring& text)
             {
-                field->setText(QString::fromStdWString(text));
-                // Long texts show their beginning.
-                field->setCursorPosition(0);
-            }
-        });
+                if (field)
+                {
+                    field->setText(QString::fromStdWString(text));
+                    // Long texts show their beginning.
+                    field->setCursorPosition(0);
+                }
+            });
         statusConnected = true;
     }
     SetStatusText(L"Select Opponent and Press Start to Begin");
@@ -152,7 +154,8 @@ void CJaxoDlg::OnTimer()
 void CJaxoDlg::ApplyMovementKeys()
 {
     // Only the first arrow key of a turn starts the countdown.
-    const auto startMoving = [this]() {
+    const auto startMoving = [this]()
+    {
         if (world.state == GameState::TurnStart)
         {
             world.StartMoveCountdown();
@@ -279,9 +282,7 @@ void CJaxoDlg::OnPause()
 }
 
 // There is one mode: two players taking turns at one keyboard.
-void CJaxoDlg::OnGameMode()
-{
-}
+void CJaxoDlg::OnGameMode() {}
 
 QWidget* CJaxoDlg::GetControl(int id) const
 {

@@ -26,7 +26,7 @@ std::optional<GameKey> ToGameKey(int qtKey)
         return std::nullopt;
     }
 }
-}  // namespace
+} // namespace
 
 CKeyboardInput::CKeyboardInput() = default;
 

@@ -75,7 +75,8 @@ Summary Summarise(std::vector<double> values)
         return summary;
     }
     std::sort(values.begin(), values.end());
-    const auto at = [&values](double fraction) {
+    const auto at = [&values](double fraction)
+    {
         const auto index = static_cast<std::size_t>(std::ceil(fraction * values.size())) - 1;
         return values[std::min(index, values.size() - 1)];
     };
@@ -89,8 +90,8 @@ Summary Summarise(std::vector<double> values)
 
 void PrintRow(const char* name, const Summary& s)
 {
-    std::printf("  %-26s mean %7.3f  median %7.3f  p99 %7.3f  min %7.3f  max %7.3f\n", name, s.mean, s.median, s.p99,
-                s.min, s.max);
+    std::printf("  %-26s mean %7.3f  median %7.3f  p99 %7.3f  min %7.3f  max %7.3f\n", name, s.mean, s.median,
+                s.p99, s.min, s.max);
 }
 
 // Script timing, in ticks since the state was entered.
@@ -103,7 +104,7 @@ constexpr int aimAt = 10;
 constexpr int aimSteps = 6;
 constexpr int stuckAfter = 200;
 constexpr int resetAfter = 10;
-}  // namespace
+} // namespace
 
 CMatchMeasure::CMatchMeasure(CJaxoDlg& dialog, CGameWorld& world, double seconds,
                              std::chrono::steady_clock::time_point mainStarted)
@@ -117,10 +118,12 @@ void CMatchMeasure::Attach()
 {
     dialog.SetTickObserver(this);
     // Keys count only while the dialog is the active window.
-    QTimer::singleShot(0, &dialog, [this]() {
-        dialog.raise();
-        dialog.activateWindow();
-    });
+    QTimer::singleShot(0, &dialog,
+                       [this]()
+                       {
+                           dialog.raise();
+                           dialog.activateWindow();
+                       });
 }
 
 void CMatchMeasure::TickBegins()
@@ -253,8 +256,8 @@ void CMatchMeasure::PlayStep()
 
 void CMatchMeasure::PressKey(int qtKey, bool down)
 {
-    QCoreApplication::postEvent(&dialog, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey,
-                                                       Qt::NoModifier));
+    QCoreApplication::postEvent(
+        &dialog, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
 void CMatchMeasure::ClickButton(int id)
@@ -293,7 +296,8 @@ void CMatchMeasure::Throw()
         ++throws;
     }
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QCoreApplication::postEvent(&view.viewWindow, new QMouseEvent(type, local, global, button, held, Qt::NoModifier));
+    QCoreApplication::postEvent(&view.viewWindow,
+                                new QMouseEvent(type, local, global, button, held, Qt::NoModifier));
     ++mousePhase;
 }
 

@@ -3,9 +3,7 @@
 #include "CGameWorld.h"
 #include "StatusFormat.h"
 
-CWorldHandler::CWorldHandler(CGameWorld& world) : CAppHandlerBase(world)
-{
-}
+CWorldHandler::CWorldHandler(CGameWorld& world) : CAppHandlerBase(world) {}
 
 void CWorldHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y)
 {

@@ -30,7 +30,7 @@ void PrintUsage()
 {
     std::fprintf(stderr, "usage: jaxo [--measure SECONDS]\n");
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -50,7 +50,8 @@ int main(int argc, char* argv[])
     }
     if (!HasDisplay())
     {
-        std::fprintf(stderr, "jaxo: no display found (DISPLAY is not set); start it from a desktop session\n");
+        std::fprintf(stderr,
+                     "jaxo: no display found (DISPLAY is not set); start it from a desktop session\n");
         return 1;
     }
 
@@ -59,13 +60,15 @@ int main(int argc, char* argv[])
     {
         CJaxoApp app;
         std::unique_ptr<CMatchMeasure> measure;
-        app.InitInstance([&](CJaxoDlg& dialog) {
-            if (measureSeconds > 0.0)
+        app.InitInstance(
+            [&](CJaxoDlg& dialog)
             {
-                measure = std::make_unique<CMatchMeasure>(dialog, app.gameWorld, measureSeconds, started);
-                measure->Attach();
-            }
-        });
+                if (measureSeconds > 0.0)
+                {
+                    measure = std::make_unique<CMatchMeasure>(dialog, app.gameWorld, measureSeconds, started);
+                    measure->Attach();
+                }
+            });
     }
     return 0;
 }

@@ -166,6 +166,6 @@ void BM_LevelFrame(benchmark::State& state)
     std::filesystem::current_path(previous);
 }
 BENCHMARK(BM_LevelFrame);
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <memory>
 
-namespace {
+namespace
+{
 
 std::int32_t now = 0;
 
@@ -36,7 +37,8 @@ void BM_WorldUpdateFlying(benchmark::State& state)
         StandOn(*world.hero1, -117.5f, 30.0f);
         StandOn(*world.hero2, 117.5f, 30.0f);
         world.state = GameState::TurnStart;
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 40; ++i)
+        {
             now += 25;
             world.Update();
         }
@@ -49,11 +51,13 @@ void BM_WorldUpdateFlying(benchmark::State& state)
         world.state = GameState::Flying;
 
         const long long before = AllocationCount();
-        for (auto _ : state) {
+        for (auto _ : state)
+        {
             now += 25;
             // Back to the start and up again once it is falling at 50, near
             // where it began: it never comes near the level.
-            if (world.banana->GetVelocity().y < -50.0f) {
+            if (world.banana->GetVelocity().y < -50.0f)
+            {
                 HZR_Transform t = world.banana->GetTransform();
                 t.SetTranslation(0.0f, 0.0f, 0.0f);
                 world.banana->SetTransform(t);

@@ -4,7 +4,8 @@
 #include "HZR_PrimitiveList.h"
 #include "LimbBuilder.h"
 
-CArm::CArm(const std::wstring& name, float x, float y, float z, HZR_SceneNode* parent) : HZR_SceneNode(name, parent)
+CArm::CArm(const std::wstring& name, float x, float y, float z, HZR_SceneNode* parent)
+    : HZR_SceneNode(name, parent)
 {
     SetPrimitive(BuildLimb(x, y, LimbShape{1.5f, 1.5f, 3.5f, 1.6f, 6.0f}));
     SetLimbPivot(*this, x, y, z);

@@ -2,7 +2,8 @@
 
 #include "SoundSystem.h"
 
-namespace {
+namespace
+{
 
 struct PlatformCorners
 {
@@ -12,18 +13,10 @@ struct PlatformCorners
 // The ground, then six floating platforms on the left and their mirror
 // images on the right, three rows each.
 constexpr PlatformCorners kPlatforms[] = {
-    {-136.0f, -44.0f, 136.0f, -36.0f},
-    {-130.0f, -20.0f, -105.0f, -18.0f},
-    {-90.0f, -20.0f, -65.0f, -18.0f},
-    {-130.0f, 16.0f, -105.0f, 18.0f},
-    {-110.0f, -2.0f, -85.0f, 0.0f},
-    {-70.0f, -2.0f, -45.0f, 0.0f},
-    {-90.0f, 16.0f, -65.0f, 18.0f},
-    {130.0f, -20.0f, 105.0f, -18.0f},
-    {90.0f, -20.0f, 65.0f, -18.0f},
-    {130.0f, 16.0f, 105.0f, 18.0f},
-    {110.0f, -2.0f, 85.0f, 0.0f},
-    {70.0f, -2.0f, 45.0f, 0.0f},
+    {-136.0f, -44.0f, 136.0f, -36.0f}, {-130.0f, -20.0f, -105.0f, -18.0f}, {-90.0f, -20.0f, -65.0f, -18.0f},
+    {-130.0f, 16.0f, -105.0f, 18.0f},  {-110.0f, -2.0f, -85.0f, 0.0f},     {-70.0f, -2.0f, -45.0f, 0.0f},
+    {-90.0f, 16.0f, -65.0f, 18.0f},    {130.0f, -20.0f, 105.0f, -18.0f},   {90.0f, -20.0f, 65.0f, -18.0f},
+    {130.0f, 16.0f, 105.0f, 18.0f},    {110.0f, -2.0f, 85.0f, 0.0f},       {70.0f, -2.0f, 45.0f, 0.0f},
     {90.0f, 16.0f, 65.0f, 18.0f},
 };
 
@@ -43,11 +36,10 @@ void PlaceHero(CHero& hero, float scaleX, float x, float y, HZR_Transform& start
 
 } // namespace
 
-CGameWorld::CGameWorld() : CGameWorld(CreateSoundSystem())
-{
-}
+CGameWorld::CGameWorld() : CGameWorld(CreateSoundSystem()) {}
 
-CGameWorld::CGameWorld(std::unique_ptr<SoundSystem> sound) : powerBar(0.0f, 0.0f, 0.0f), soundSystem(std::move(sound))
+CGameWorld::CGameWorld(std::unique_ptr<SoundSystem> sound)
+    : powerBar(0.0f, 0.0f, 0.0f), soundSystem(std::move(sound))
 {
     timer.Start();
     BuildLevel();
@@ -65,12 +57,14 @@ CGameWorld::~CGameWorld() = default;
 
 void CGameWorld::BuildLevel()
 {
-    for (const PlatformCorners& c : kPlatforms) {
+    for (const PlatformCorners& c : kPlatforms)
+    {
         auto* platform = new HZR_PrimitiveRectangleXY();
         platforms.Add(platform);
         platform->SetCorners(c.x1, c.y1, 0.0f, c.x2, c.y2, 0.0f);
     }
-    for (int i = platforms.Count() - 1; i >= 0; --i) {
+    for (int i = platforms.Count() - 1; i >= 0; --i)
+    {
         HZR_Primitive* platform = platforms.Get(i);
         platform->SetShadeMode(1);
         platform->SetFillColor(HZR_Color::FromRGBA(0, 70, 0, 255));

@@ -5,7 +5,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Announcements sit above the level, in the world view.
 const Vec3 kBannerPosition(0.0f, 30.0f, 0.0f);
@@ -31,26 +32,30 @@ void CGameWorld::Reset()
     for (int i = texts.Count() - 1; i >= 0; --i)
         texts.RemoveAt(i);
     // Texts do not age in Idle: the title stays until the first ticks after Start.
-    AddText(L"Tamblewick - Vexlor", kBannerPosition, 50, HZR_Color::FromRGBA(255, 255, 0, 0), false, 0.01f, false);
+    AddText(L"Tamblewick - Vexlor", kBannerPosition, 50, HZR_Color::FromRGBA(255, 255, 0, 0), false, 0.01f,
+            false);
 }
 
 void CGameWorld::StartMoveCountdown()
 {
-    AddText(L"Movement Time Remaining:", kBannerPosition, 50, HZR_Color::FromRGBA(0, 255, 0, 0), false, 5.0f, false);
+    AddText(L"Movement Time Remaining:", kBannerPosition, 50, HZR_Color::FromRGBA(0, 255, 0, 0), false, 5.0f,
+            false);
     countdown = 4.0f;
     countdownShown = 4;
 }
 
 bool CGameWorld::RunCountdown(float dt)
 {
-    if (countdown < 0.0f) {
+    if (countdown < 0.0f)
+    {
         state = GameState::Aiming;
         return true;
     }
     // One digit per tick at most: after a long tick the digits catch up one by one.
-    if (static_cast<std::int32_t>(countdown) != countdownShown) {
-        AddText(DigitText(countdownShown), Vec3(100.0f, 30.0f, 0.0f), 100, HZR_Color::FromRGBA(0, 255, 0, 255), false,
-                0.8f, false);
+    if (static_cast<std::int32_t>(countdown) != countdownShown)
+    {
+        AddText(DigitText(countdownShown), Vec3(100.0f, 30.0f, 0.0f), 100,
+                HZR_Color::FromRGBA(0, 255, 0, 255), false, 0.8f, false);
         countdownShown -= 1;
     }
     countdown -= dt;
@@ -69,7 +74,8 @@ void CGameWorld::NextTurn()
         playerOneTurn = !playerOneTurn;
     const Vec3 at = ActiveHero()->GetWorldPosition(&drawHelper);
     SetEditorViewBox(66.0f, 40.0f, at.x, at.y);
-    if (hero1->bananas <= 0 && hero2->bananas <= 0) {
+    if (hero1->bananas <= 0 && hero2->bananas <= 0)
+    {
         // "Draw" stands alone.
         EndMatch();
         return;
@@ -99,10 +105,11 @@ void CGameWorld::ResetThrowingArm()
     ActiveHero()->rightArm->SetTransform(arm);
 }
 
-void CGameWorld::AddText(const wchar_t* text, const Vec3& position, int size, HZR_Color color, bool inEditorView,
-                         float lifetime, bool drifts)
+void CGameWorld::AddText(const wchar_t* text, const Vec3& position, int size, HZR_Color color,
+                         bool inEditorView, float lifetime, bool drifts)
 {
-    auto record = std::make_unique<CGameText>(CGameText{lifetime, text, position, size, color, inEditorView, drifts});
+    auto record =
+        std::make_unique<CGameText>(CGameText{lifetime, text, position, size, color, inEditorView, drifts});
     texts.Add(record.get());
     record.release();
 }
@@ -110,7 +117,8 @@ void CGameWorld::AddText(const wchar_t* text, const Vec3& position, int size, HZ
 void CGameWorld::UpdateTexts(float dt)
 {
     // From the end, so removals leave the indices still to visit valid.
-    for (int i = texts.Count() - 1; i >= 0; --i) {
+    for (int i = texts.Count() - 1; i >= 0; --i)
+    {
         CGameText* text = texts.Get(i);
         text->lifetime -= dt;
         if (text->lifetime < 0.0f)

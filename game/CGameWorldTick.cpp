@@ -2,7 +2,8 @@
 
 #include "BoundingCircle.h"
 
-namespace {
+namespace
+{
 
 constexpr float kViewWidth = 66.0f;
 constexpr float kViewHeight = 40.0f;
@@ -26,7 +27,8 @@ void CGameWorld::Update()
 
     hero1->UpdatePhysics(dt);
     hero2->UpdatePhysics(dt);
-    if (state != GameState::Flying && state != GameState::TurnStart) {
+    if (state != GameState::Flying && state != GameState::TurnStart)
+    {
         const Vec3 at = ActiveHero()->GetWorldPosition(&drawHelper);
         SetEditorViewBox(kViewWidth, kViewHeight, at.x, at.y);
     }
@@ -52,7 +54,8 @@ void CGameWorld::LandHeroes(const BoundingCircle& c1, const BoundingCircle& c2)
     bool touched2 = false;
     const int level = drawHelper.GetDetailLevel();
     // From the last platform down: where a circle meets several, the lowest index decides.
-    for (int i = platforms.Count() - 1; i >= 0; --i) {
+    for (int i = platforms.Count() - 1; i >= 0; --i)
+    {
         HZR_Primitive* platform = platforms.Get(i);
         if (platform == nullptr)
             continue;
@@ -62,20 +65,24 @@ void CGameWorld::LandHeroes(const BoundingCircle& c1, const BoundingCircle& c2)
         const auto& box = static_cast<const HZR_BoundingBox&>(*volume);
         // The origin goes 2.5 below radius + top, so the circle sinks 1.0 into
         // the platform and a standing hero is caught again on every tick.
-        if (c1.Intersects(box)) {
+        if (c1.Intersects(box))
+        {
             hero1->Land(c1.GetRadius() + box.max.y - 2.5f);
             touched1 = true;
         }
-        if (c2.Intersects(box)) {
+        if (c2.Intersects(box))
+        {
             hero2->Land(c2.GetRadius() + box.max.y - 2.5f);
             touched2 = true;
         }
     }
-    if (!touched1) {
+    if (!touched1)
+    {
         hero1->onGround = false;
         hero1->inAir = true;
     }
-    if (!touched2) {
+    if (!touched2)
+    {
         hero2->onGround = false;
         hero2->inAir = true;
     }
@@ -94,17 +101,21 @@ bool CGameWorld::UpdateBanana(float dt, const BoundingCircle& c1, const Bounding
     // Only the other hero can be hit: a bunch passes through its thrower.
     const BoundingCircle& target = playerOneTurn ? c2 : c1;
     CHero* opponent = playerOneTurn ? hero2.get() : hero1.get();
-    if (target.Intersects(cb)) {
+    if (target.Intersects(cb))
+    {
         opponent->TakeDamage(*this, banana->bunchSize);
         PlayEffect(hitSample);
         hit = true;
-    } else if (rock->GetBounds().Intersects(cb)) {
+    }
+    else if (rock->GetBounds().Intersects(cb))
+    {
         // The rock stops the sideways motion: the bunch drops straight down.
         const Vec3 v = banana->GetVelocity();
         banana->SetVelocity(0.0f, v.y, v.z);
     }
 
-    if (!worldBox.ContainsPoint(p.x, p.y, p.z) || hit) {
+    if (!worldBox.ContainsPoint(p.x, p.y, p.z) || hit)
+    {
         banana.reset();
         if (state == GameState::GameOver)
             return true;

@@ -11,7 +11,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr float kWalkStep = 2.0f;
 constexpr float kWalkCap = 15.0f;
@@ -54,7 +55,8 @@ CHero::CHero() : HZR_SceneNode(L"SceneNode", nullptr)
     body->SetShadeMode(0);
     body->SetVisible(false);
     body->SetShowBounds(false);
-    for (const BodyShape& shape : kShapes) {
+    for (const BodyShape& shape : kShapes)
+    {
         auto* circle = new HZR_PrimitiveCircle();
         list->Add(circle);
         circle->SetCenter(shape.x, shape.y, 0.0f);
@@ -159,21 +161,28 @@ void CHero::UpdatePhysics(float dt)
 
     // Walls stop the hero only while it moves towards them; which walls
     // apply depends on the half of the level it started the step in.
-    if (old.x < 0.0f) {
-        if (next.x >= -kBarrier - r && heroVelocity.x > 0.0f) {
+    if (old.x < 0.0f)
+    {
+        if (next.x >= -kBarrier - r && heroVelocity.x > 0.0f)
+        {
             next.x = -kBarrier - r;
             heroVelocity.x = 0.0f;
         }
-        if (next.x <= r - kEdge && heroVelocity.x < 0.0f) {
+        if (next.x <= r - kEdge && heroVelocity.x < 0.0f)
+        {
             next.x = r - kEdge;
             heroVelocity.x = 0.0f;
         }
-    } else if (old.x > 0.0f) {
-        if (next.x <= kBarrier + r && heroVelocity.x < 0.0f) {
+    }
+    else if (old.x > 0.0f)
+    {
+        if (next.x <= kBarrier + r && heroVelocity.x < 0.0f)
+        {
             next.x = kBarrier + r;
             heroVelocity.x = 0.0f;
         }
-        if (next.x >= kEdge - r && heroVelocity.x > 0.0f) {
+        if (next.x >= kEdge - r && heroVelocity.x > 0.0f)
+        {
             next.x = kEdge - r;
             heroVelocity.x = 0.0f;
         }
@@ -182,7 +191,8 @@ void CHero::UpdatePhysics(float dt)
     // The floor only catches; it neither stops the fall nor counts as standing.
     if (next.y < -32.0f)
         next.y = -31.5f;
-    if (next.y >= kCeiling - r && heroVelocity.y > 0.0f) {
+    if (next.y >= kCeiling - r && heroVelocity.y > 0.0f)
+    {
         heroVelocity.y = -5.0f;
         next.y = kCeiling - r;
     }
@@ -214,14 +224,17 @@ Vec3 CHero::GetHandWorldPosition(HZR_DrawHelper* helper) const
 
 void CHero::AddBanana(CGameWorld& world)
 {
-    if (!world.banana && bananas > 0) {
+    if (!world.banana && bananas > 0)
+    {
         // A loaded bunch stays where it was made while the arm swings.
         const Vec3 hand = GetHandWorldPosition(&world.drawHelper);
         world.banana = std::make_unique<CBanana>(hand.x, hand.y, 0.0f);
         world.banana->bunchSize = 1;
         bananas -= 1;
         world.banana->circle->SetTextureName(L"1banana.png");
-    } else if (world.banana) {
+    }
+    else if (world.banana)
+    {
         CBanana& bunch = *world.banana;
         if (bunch.bunchSize >= 3 || bananas <= 0)
             return;
@@ -237,7 +250,8 @@ void CHero::UpdateThrow(CGameWorld& world)
         return;
     world.throwing = false;
     // After a Reset mid-swing there is no bunch left to release.
-    if (world.banana) {
+    if (world.banana)
+    {
         const Vec3& v = world.launchVelocity;
         world.banana->SetVelocity(v.x, v.y, v.z);
         world.state = GameState::Flying;

@@ -28,7 +28,8 @@ HZR_PrimitiveList* BuildLimb(float x, float y, const LimbShape& shape)
 
     auto* upper = new HZR_PrimitiveRectangleXY();
     list->Add(upper);
-    upper->SetCorners(x - shape.upperHalfWidth, y - shape.upperLength, 0.0f, x + shape.upperHalfWidth, y, 0.0f);
+    upper->SetCorners(x - shape.upperHalfWidth, y - shape.upperLength, 0.0f, x + shape.upperHalfWidth, y,
+                      0.0f);
     StyleLimb(*upper, 1);
 
     auto* lower = new HZR_PrimitiveRectangleXY();

@@ -5,13 +5,15 @@
 
 bool BoundingCircle::Intersects(const HZR_BoundingVolume& other) const
 {
-    if (other.GetType() == HZR_VolumeType::Circle) {
+    if (other.GetType() == HZR_VolumeType::Circle)
+    {
         const auto& c = static_cast<const BoundingCircle&>(other);
         const float distance = (center - c.center).Length();
         const float reach = radius + c.radius;
         return reach > distance;
     }
-    if (other.GetType() == HZR_VolumeType::Box) {
+    if (other.GetType() == HZR_VolumeType::Box)
+    {
         // Only the top face counts: a hero stands on a platform, never on its side or underside.
         const auto& b = static_cast<const HZR_BoundingBox&>(other);
         const float half = radius * 0.5f;

@@ -79,7 +79,8 @@ void HZR_BoundingBox::Union(const HZR_BoundingBox& other)
 {
     if (other.IsEmpty())
         return;
-    if (IsEmpty()) {
+    if (IsEmpty())
+    {
         *this = other;
         return;
     }

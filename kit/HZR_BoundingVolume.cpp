@@ -1,5 +1,3 @@
 #include "HZR_BoundingVolume.h"
 
-void HZR_BoundingVolume::Draw(HZR_DrawHelper*) const
-{
-}
+void HZR_BoundingVolume::Draw(HZR_DrawHelper*) const {}

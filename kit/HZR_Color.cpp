@@ -1,6 +1,7 @@
 #include "HZR_Color.h"
 
-namespace {
+namespace
+{
 
 std::uint32_t Clamp(int component)
 {

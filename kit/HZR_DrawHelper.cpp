@@ -8,10 +8,22 @@ HZR_DrawHelper::HZR_DrawHelper()
 
 HZR_DrawHelper::~HZR_DrawHelper() = default;
 
-bool HZR_DrawHelper::DrawPoint(float, float, float) { return false; }
-bool HZR_DrawHelper::DrawLine(float, float, float, float, float, float) { return false; }
-bool HZR_DrawHelper::DrawCircle(float, float, float, float) { return false; }
-bool HZR_DrawHelper::DrawRectangle(float, float, float, float, float, float) { return false; }
+bool HZR_DrawHelper::DrawPoint(float, float, float)
+{
+    return false;
+}
+bool HZR_DrawHelper::DrawLine(float, float, float, float, float, float)
+{
+    return false;
+}
+bool HZR_DrawHelper::DrawCircle(float, float, float, float)
+{
+    return false;
+}
+bool HZR_DrawHelper::DrawRectangle(float, float, float, float, float, float)
+{
+    return false;
+}
 
 void HZR_DrawHelper::ResetAttributes()
 {
@@ -27,16 +39,43 @@ bool HZR_DrawHelper::ApplyTransform(float, float, float, float, float, float, fl
     return false;
 }
 
-bool HZR_DrawHelper::PushMatrix() { return false; }
-bool HZR_DrawHelper::PopMatrix() { return false; }
-bool HZR_DrawHelper::ResetMatrixStack() { return false; }
-bool HZR_DrawHelper::TransformPoint(Vec3&) { return false; }
+bool HZR_DrawHelper::PushMatrix()
+{
+    return false;
+}
+bool HZR_DrawHelper::PopMatrix()
+{
+    return false;
+}
+bool HZR_DrawHelper::ResetMatrixStack()
+{
+    return false;
+}
+bool HZR_DrawHelper::TransformPoint(Vec3&)
+{
+    return false;
+}
 
-void HZR_DrawHelper::SetShadeMode(int mode) { shadeMode = mode; }
-void HZR_DrawHelper::SetFillMode(int mode) { fillMode = mode; }
-bool HZR_DrawHelper::SetBlending(bool) { return false; }
-void HZR_DrawHelper::SetTextureName(const std::wstring& name) { textureName = name; }
-bool HZR_DrawHelper::SetTextured(bool) { return false; }
+void HZR_DrawHelper::SetShadeMode(int mode)
+{
+    shadeMode = mode;
+}
+void HZR_DrawHelper::SetFillMode(int mode)
+{
+    fillMode = mode;
+}
+bool HZR_DrawHelper::SetBlending(bool)
+{
+    return false;
+}
+void HZR_DrawHelper::SetTextureName(const std::wstring& name)
+{
+    textureName = name;
+}
+bool HZR_DrawHelper::SetTextured(bool)
+{
+    return false;
+}
 
 HZR_Color HZR_DrawHelper::SetFillColor(HZR_Color color)
 {

@@ -17,7 +17,8 @@ public:
         if (!owns)
             return;
         // Count is read afresh on every step.
-        for (int i = 0; i < this->Count(); ++i) {
+        for (int i = 0; i < this->Count(); ++i)
+        {
             T element = this->Get(i);
             if (element != nullptr)
                 delete element;

@@ -12,10 +12,13 @@ void HZR_PrimitiveCircle::Update(float dt)
 
 void HZR_PrimitiveCircle::Define(bool extend, float x, float y)
 {
-    if (!extend) {
+    if (!extend)
+    {
         center = Vec3(x, y, 0.0f);
         radius = 0.0f;
-    } else {
+    }
+    else
+    {
         const float dx = x - center.x;
         const float dy = y - center.y;
         const float sum = dx * dx + dy * dy;

@@ -12,10 +12,13 @@ void HZR_PrimitiveRectangleXY::Update(float dt)
 
 void HZR_PrimitiveRectangleXY::Define(bool extend, float x, float y)
 {
-    if (!extend) {
+    if (!extend)
+    {
         dragAnchor = Vec3(x, y, 0.0f);
         box.SetCorners(x, y, 0.0f, x, y, 0.0f);
-    } else {
+    }
+    else
+    {
         box.SetCorners(dragAnchor.x, dragAnchor.y, dragAnchor.z, x, y, 0.0f);
     }
 }

@@ -4,9 +4,7 @@
 #include "HZR_DrawHelper.h"
 #include "HZR_Primitive.h"
 
-HZR_SceneNode::HZR_SceneNode(const std::wstring& name, HZR_SceneNode* parent) : parent(parent), name(name)
-{
-}
+HZR_SceneNode::HZR_SceneNode(const std::wstring& name, HZR_SceneNode* parent) : parent(parent), name(name) {}
 
 HZR_SceneNode::~HZR_SceneNode()
 {
@@ -21,7 +19,8 @@ const wchar_t* HZR_SceneNode::GetName() const
 
 void HZR_SceneNode::SetPrimitive(HZR_Primitive* newPrimitive)
 {
-    if (primitive != nullptr) {
+    if (primitive != nullptr)
+    {
         delete primitive;
         primitive = nullptr;
     }
@@ -42,7 +41,8 @@ void HZR_SceneNode::Draw(int level, HZR_DrawHelper* helper)
     if (primitive != nullptr)
         primitive->Draw(level, helper);
     const int count = children.Count();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         if (HZR_SceneNode* child = children.Get(i))
             child->Draw(level, helper);
     }
@@ -53,7 +53,8 @@ void HZR_SceneNode::PointToWorld(Vec3& point, HZR_DrawHelper* helper) const
 {
     if (helper == nullptr)
         return;
-    for (const HZR_SceneNode* node = this; node != nullptr; node = node->parent) {
+    for (const HZR_SceneNode* node = this; node != nullptr; node = node->parent)
+    {
         helper->PushMatrix();
         node->transform.Apply(helper);
         helper->TransformPoint(point);
@@ -65,7 +66,8 @@ void HZR_SceneNode::CircleToWorld(BoundingCircle& circle, HZR_DrawHelper* helper
 {
     if (helper == nullptr)
         return;
-    for (const HZR_SceneNode* node = this; node != nullptr; node = node->parent) {
+    for (const HZR_SceneNode* node = this; node != nullptr; node = node->parent)
+    {
         Vec3 center = circle.GetCenter();
         Vec3 rim(center.x + circle.GetRadius(), center.y, 0.0f);
         helper->PushMatrix();
@@ -81,7 +83,8 @@ void HZR_SceneNode::CircleToWorld(BoundingCircle& circle, HZR_DrawHelper* helper
 void HZR_SceneNode::ResetRotation()
 {
     transform.SetRotation(0.0f);
-    for (int i = 0; i < children.Count(); ++i) {
+    for (int i = 0; i < children.Count(); ++i)
+    {
         if (HZR_SceneNode* child = children.Get(i))
             child->ResetRotation();
     }

@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-namespace {
+namespace
+{
 
 std::int32_t SteadyMilliseconds()
 {

@@ -2,7 +2,8 @@
 
 #include "HZR_DrawHelper.h"
 
-namespace {
+namespace
+{
 // The single-precision values of 180/pi and pi/180.
 constexpr float kDegreesPerRadian = 57.2957763671875f;
 constexpr float kRadiansPerDegree = 0.01745329238474369f;

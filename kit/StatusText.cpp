@@ -1,6 +1,7 @@
 #include "StatusText.h"
 
-namespace {
+namespace
+{
 
 std::function<void(const std::wstring&)>& Sink()
 {

@@ -18,7 +18,8 @@ float Vec3::Length() const
 Vec3& Vec3::Normalize()
 {
     const float length = Length();
-    if (length != 0.0f) {
+    if (length != 0.0f)
+    {
         x = x / length;
         y = y / length;
         z = z / length;

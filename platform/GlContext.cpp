@@ -17,7 +17,7 @@ bool Fail(std::string* error, const char* reason)
     }
     return false;
 }
-}  // namespace
+} // namespace
 
 std::shared_ptr<GlContext> GlContext::Create(std::string* error)
 {

@@ -48,7 +48,7 @@ void UploadMatrix(QOpenGLFunctions_3_3_Core& gl, int location, const Matrix4& ma
 {
     gl.glUniformMatrix4fv(location, 1, GL_FALSE, &matrix.m[0][0]);
 }
-}  // namespace
+} // namespace
 
 std::shared_ptr<RenderDevice> CreateOpenGlDevice(const WindowRef& /*focusWindow*/, std::string* error)
 {

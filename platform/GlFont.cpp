@@ -33,7 +33,7 @@ QFont Resolve(int weight, const QString& face)
     font.setFamily(font.defaultFamily());
     return font;
 }
-}  // namespace
+} // namespace
 
 GlFont::GlFont(int pixelHeight, int weight, const std::wstring& face)
     : pixelHeight(pixelHeight), font(Resolve(weight, QString::fromStdWString(face)))

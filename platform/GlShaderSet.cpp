@@ -70,7 +70,8 @@ std::string ProgramLog(QOpenGLFunctions_3_3_Core& gl, GLuint program)
 GLuint Compile(QOpenGLFunctions_3_3_Core& gl, GLenum kind, const char* interpolation, const char* body,
                std::string* error)
 {
-    const std::string header = std::string("#version 330 core\n#define INTERPOLATION ") + interpolation + "\n";
+    const std::string header =
+        std::string("#version 330 core\n#define INTERPOLATION ") + interpolation + "\n";
     const char* parts[] = {header.c_str(), body};
     const GLuint shader = gl.glCreateShader(kind);
     gl.glShaderSource(shader, 2, parts, nullptr);
@@ -88,7 +89,7 @@ GLuint Compile(QOpenGLFunctions_3_3_Core& gl, GLenum kind, const char* interpola
     }
     return shader;
 }
-}  // namespace
+} // namespace
 
 std::unique_ptr<GlShaderSet> GlShaderSet::Create(std::shared_ptr<GlContext> context, std::string* error)
 {
@@ -108,9 +109,7 @@ std::unique_ptr<GlShaderSet> GlShaderSet::Create(std::shared_ptr<GlContext> cont
     return set;
 }
 
-GlShaderSet::GlShaderSet(std::shared_ptr<GlContext> context) : context(std::move(context))
-{
-}
+GlShaderSet::GlShaderSet(std::shared_ptr<GlContext> context) : context(std::move(context)) {}
 
 GlShaderSet::~GlShaderSet()
 {

@@ -12,7 +12,13 @@ class GlContext;
 class GlShaderSet
 {
 public:
-    enum Attribute : unsigned { Position = 0, Colour = 1, TexCoord = 2, PointSize = 3 };
+    enum Attribute : unsigned
+    {
+        Position = 0,
+        Colour = 1,
+        TexCoord = 2,
+        PointSize = 3
+    };
 
     struct Program
     {

@@ -12,7 +12,8 @@ class GlSurface : public RenderSurface
 {
 public:
     // Null when the framebuffer cannot be completed.
-    static std::shared_ptr<GlSurface> Create(const std::shared_ptr<GlContext>& context, int width, int height);
+    static std::shared_ptr<GlSurface> Create(const std::shared_ptr<GlContext>& context, int width,
+                                             int height);
     ~GlSurface() override;
 
     GlSurface(const GlSurface&) = delete;

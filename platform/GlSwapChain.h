@@ -13,7 +13,8 @@ class GlSurface;
 class GlSwapChain : public SwapChain
 {
 public:
-    GlSwapChain(std::shared_ptr<GlContext> context, const WindowRef& window, std::shared_ptr<GlSurface> backBuffer);
+    GlSwapChain(std::shared_ptr<GlContext> context, const WindowRef& window,
+                std::shared_ptr<GlSurface> backBuffer);
 
     const WindowRef& Window() const override { return window; }
     std::shared_ptr<RenderSurface> BackBuffer() override;

@@ -11,9 +11,8 @@ std::shared_ptr<GlTexture> GlTexture::Create(const std::shared_ptr<GlContext>& c
     {
         return nullptr;
     }
-    const QImage rgba = image.format() == QImage::Format_RGBA8888
-                            ? image
-                            : image.convertToFormat(QImage::Format_RGBA8888);
+    const QImage rgba =
+        image.format() == QImage::Format_RGBA8888 ? image : image.convertToFormat(QImage::Format_RGBA8888);
     auto& gl = context->Gl();
     GLuint name = 0;
     gl.glGenTextures(1, &name);

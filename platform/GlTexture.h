@@ -10,7 +10,11 @@ class GlContext;
 class GlTexture : public DeviceTexture
 {
 public:
-    enum class Filter { Linear, Nearest };
+    enum class Filter
+    {
+        Linear,
+        Nearest
+    };
 
     // Uploads the image (any format) on the active texture unit, leaving it
     // bound there. Null for a null image.

@@ -14,7 +14,7 @@ const void* Offset(std::size_t bytes)
 {
     return reinterpret_cast<const void*>(bytes);
 }
-}  // namespace
+} // namespace
 
 GlVertexStream::GlVertexStream(std::shared_ptr<GlContext> context, Layout layout)
     : context(std::move(context)),

@@ -10,7 +10,11 @@ class GlContext;
 class GlVertexStream
 {
 public:
-    enum class Layout { Point, Textured };
+    enum class Layout
+    {
+        Point,
+        Textured
+    };
 
     GlVertexStream(std::shared_ptr<GlContext> context, Layout layout);
     ~GlVertexStream();

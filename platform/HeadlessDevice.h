@@ -65,10 +65,10 @@ public:
 
     // Counters, kept whether recording or not.
     int SwapChainsCreated() const { return swapChainsCreated; }
-    int TexturesLoaded() const { return texturesLoaded; }      // successful loads
+    int TexturesLoaded() const { return texturesLoaded; } // successful loads
     int TextureLoadFailures() const { return textureLoadFailures; }
     int FontsCreated() const { return fontsCreated; }
-    int DrawCalls() const { return drawCalls; }                // DrawPoints, Draw and DrawText
+    int DrawCalls() const { return drawCalls; } // DrawPoints, Draw and DrawText
     int Presents() const { return presents; }
 
     // Called by headless swap chains.

@@ -1,8 +1,6 @@
 #include "MatrixStack.h"
 
-MatrixStack::MatrixStack() : matrices{Matrix4::Identity()}
-{
-}
+MatrixStack::MatrixStack() : matrices{Matrix4::Identity()} {}
 
 void MatrixStack::LoadIdentity()
 {

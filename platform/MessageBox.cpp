@@ -26,7 +26,7 @@ QMessageBox::Icon ToQt(MessageIcon icon)
     }
     return QMessageBox::Critical;
 }
-}  // namespace
+} // namespace
 
 void ShowMessageBox(QWidget* owner, const std::wstring& text, const std::wstring& caption, MessageIcon icon)
 {
@@ -39,7 +39,8 @@ void ShowMessageBox(QWidget* owner, const std::wstring& text, const std::wstring
     const QString qtCaption = QString::fromStdWString(caption);
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
     {
-        std::fprintf(stderr, "%s: %s\n", qtCaption.toLocal8Bit().constData(), qtText.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s\n", qtCaption.toLocal8Bit().constData(),
+                     qtText.toLocal8Bit().constData());
         return;
     }
     QMessageBox box(ToQt(icon), qtCaption, qtText, QMessageBox::Ok, owner);

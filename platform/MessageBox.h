@@ -5,7 +5,12 @@
 
 class QWidget;
 
-enum class MessageIcon { Information, Warning, Error };
+enum class MessageIcon
+{
+    Information,
+    Warning,
+    Error
+};
 
 // Every message box of the program goes through here, so tests can intercept
 // them. Without a QApplication the message goes to stderr.

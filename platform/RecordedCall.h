@@ -15,24 +15,24 @@ struct RecordedCall
 {
     enum class Kind
     {
-        CreateSwapChain,  // target = the new back buffer
-        SetRenderTarget,  // target = the new target (null when cleared)
+        CreateSwapChain, // target = the new back buffer
+        SetRenderTarget, // target = the new target (null when cleared)
         BeginScene,
         EndScene,
-        Clear,            // color
-        SetMatrix,        // matrixKind; the matrices already include the change
-        SetFillMode,      // fill
-        SetShadeMode,     // shade
-        SetBlending,      // blending
-        SetPointSprites,  // pointSprites
-        DrawPoints,       // points
-        Draw,             // primitive, vertices
-        LoadTexture,      // texturePath (the requested path), succeeded
-        BindTexture,      // stage, boundTexture
-        UnbindTexture,    // stage
-        CreateFont,       // fontHeight, fontWeight, fontFace
-        DrawText,         // text, rect, color, fontHeight
-        Present,          // target = the presented back buffer
+        Clear,           // color
+        SetMatrix,       // matrixKind; the matrices already include the change
+        SetFillMode,     // fill
+        SetShadeMode,    // shade
+        SetBlending,     // blending
+        SetPointSprites, // pointSprites
+        DrawPoints,      // points
+        Draw,            // primitive, vertices
+        LoadTexture,     // texturePath (the requested path), succeeded
+        BindTexture,     // stage, boundTexture
+        UnbindTexture,   // stage
+        CreateFont,      // fontHeight, fontWeight, fontFace
+        DrawText,        // text, rect, color, fontHeight
+        Present,         // target = the presented back buffer
     };
 
     Kind kind = Kind::BeginScene;
@@ -43,7 +43,7 @@ struct RecordedCall
     ShadeMode shade = ShadeMode::Smooth;
     bool blending = false;
     bool pointSprites = false;
-    std::string boundTexture;  // path of the texture on stage 0; empty when none
+    std::string boundTexture; // path of the texture on stage 0; empty when none
     Matrix4 world = Matrix4::Identity();
     Matrix4 view = Matrix4::Identity();
     Matrix4 projection = Matrix4::Identity();

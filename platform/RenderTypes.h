@@ -19,10 +19,29 @@ struct TexturedVertex
 };
 static_assert(sizeof(TexturedVertex) == 24);
 
-enum class PrimitiveKind { PointList, LineList, TriangleFan };
-enum class FillMode { Point, Wireframe, Solid };
-enum class ShadeMode { Flat, Smooth };
-enum class MatrixKind { World, View, Projection };
+enum class PrimitiveKind
+{
+    PointList,
+    LineList,
+    TriangleFan
+};
+enum class FillMode
+{
+    Point,
+    Wireframe,
+    Solid
+};
+enum class ShadeMode
+{
+    Flat,
+    Smooth
+};
+enum class MatrixKind
+{
+    World,
+    View,
+    Projection
+};
 
 // Pixel rectangle in window coordinates (origin top-left, y down).
 struct PixelRect

@@ -1,8 +1,6 @@
 #include "WindowRef.h"
 
-WindowRef::WindowRef(QWidget* widget) : widget(widget)
-{
-}
+WindowRef::WindowRef(QWidget* widget) : widget(widget) {}
 
 bool WindowRef::IsAlive() const
 {

@@ -45,7 +45,7 @@ const UnitCircle& UnitCircleFor(int level)
     static const UnitCircle fine(maxCircleVertices);
     return level == 0 ? coarse : level == 1 ? medium : fine;
 }
-}  // namespace
+} // namespace
 
 HZRD3D_DrawHelper::HZRD3D_DrawHelper() = default;
 

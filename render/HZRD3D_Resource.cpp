@@ -43,7 +43,7 @@ void HZRD3D_Resource::Unload()
 std::wstring HZRD3D_Resource::FindFile(const std::wstring& name)
 {
     static const std::array<const wchar_t*, 4> directories = {L"./Textures", L"Textures", L"./MeshFiles",
-                                                               L"MeshFiles"};
+                                                              L"MeshFiles"};
     std::wstring candidate = name;
     for (std::size_t i = 0;; ++i)
     {

@@ -41,7 +41,7 @@ std::uint32_t ButtonFlag(Qt::MouseButton button)
         return 0;
     }
 }
-}  // namespace
+} // namespace
 
 HZRMFC_UIWindow::HZRMFC_UIWindow(bool suppressPaintDraw) : suppressPaintDraw(suppressPaintDraw)
 {
@@ -166,7 +166,8 @@ void HZRMFC_UIWindow::PaintPlaceholder(QPainter& painter)
 {
     painter.fillRect(rect(), Qt::white);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("No Graphics Handler Attached"));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
+                     QStringLiteral("No Graphics Handler Attached"));
 }
 
 // Qt keeps sending the mouse to the window that got the press until every
@@ -191,7 +192,8 @@ void HZRMFC_UIWindow::mouseReleaseEvent(QMouseEvent* event)
     }
     // The released button is no longer among the held ones: set its bit so
     // the handler can tell which one went up.
-    const std::uint32_t flags = MouseFlags(event->buttons(), event->modifiers()) | ButtonFlag(event->button());
+    const std::uint32_t flags =
+        MouseFlags(event->buttons(), event->modifiers()) | ButtonFlag(event->button());
     const QPoint at = event->position().toPoint();
     handler->OnMouseButton(false, flags, at.x(), at.y());
 }

@@ -24,7 +24,7 @@ void DrawOutline(HZR_DrawHelper* helper, const HZR_BoundingBox& box, const HZR_C
     helper->SetFillColor(color);
     helper->DrawRectangle(box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z);
 }
-}  // namespace
+} // namespace
 
 HZR_WindowHandler::HZR_WindowHandler() = default;
 
@@ -40,17 +40,11 @@ bool HZR_WindowHandler::AttachToWindow(const WindowRef& newWindow)
     return true;
 }
 
-void HZR_WindowHandler::DetachFromWindow()
-{
-}
+void HZR_WindowHandler::DetachFromWindow() {}
 
-void HZR_WindowHandler::OnMouseButton(bool, std::uint32_t, std::int32_t, std::int32_t)
-{
-}
+void HZR_WindowHandler::OnMouseButton(bool, std::uint32_t, std::int32_t, std::int32_t) {}
 
-void HZR_WindowHandler::OnMouseMove(std::uint32_t, std::int32_t, std::int32_t)
-{
-}
+void HZR_WindowHandler::OnMouseMove(std::uint32_t, std::int32_t, std::int32_t) {}
 
 void HZR_WindowHandler::SetWorldBounds(const HZR_BoundingBox& box)
 {

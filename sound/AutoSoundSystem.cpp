@@ -7,7 +7,8 @@
 #include <cstring>
 #include <iostream>
 
-namespace {
+namespace
+{
 
 bool AudioSwitchedOff()
 {
@@ -15,21 +16,26 @@ bool AudioSwitchedOff()
     return setting != nullptr && std::strcmp(setting, "off") == 0;
 }
 
-}  // namespace
+} // namespace
 
 AutoSoundSystem::AutoSoundSystem() = default;
 AutoSoundSystem::~AutoSoundSystem() = default;
 
 bool AutoSoundSystem::Init(int mixRate, int channels)
 {
-    if (chosen) {
+    if (chosen)
+    {
         return chosen->Init(mixRate, channels);
     }
-    if (AudioSwitchedOff()) {
+    if (AudioSwitchedOff())
+    {
         std::cerr << "jaxo: JAXO_AUDIO=off; sound is off\n";
-    } else {
+    }
+    else
+    {
         auto mixer = std::make_unique<MixerSoundSystem>();
-        if (mixer->Init(mixRate, channels)) {
+        if (mixer->Init(mixRate, channels))
+        {
             chosen = std::move(mixer);
             return true;
         }
@@ -55,7 +61,8 @@ bool AutoSoundSystem::SetLoopCount(SoundStream stream, int count)
 
 void AutoSoundSystem::PlayStream(int channel, SoundStream stream)
 {
-    if (chosen) {
+    if (chosen)
+    {
         chosen->PlayStream(channel, stream);
     }
 }
@@ -67,7 +74,8 @@ SoundSample AutoSoundSystem::LoadSample(int slot, const std::string& file)
 
 void AutoSoundSystem::PlaySample(int channel, SoundSample sample)
 {
-    if (chosen) {
+    if (chosen)
+    {
         chosen->PlaySample(channel, sample);
     }
 }

@@ -9,7 +9,8 @@
 #include <map>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Frames per mixing buffer: about 23 ms at 22050 Hz, short enough that an
 // effect starts with its key press.
@@ -21,14 +22,12 @@ constexpr int kBufferFrames = 512;
 class QuietAlsa
 {
 public:
-    QuietAlsa() : library(dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL))
-    {
-        SetHandler(&Ignore);
-    }
+    QuietAlsa() : library(dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) { SetHandler(&Ignore); }
     ~QuietAlsa()
     {
         SetHandler(nullptr);
-        if (library != nullptr) {
+        if (library != nullptr)
+        {
             dlclose(library);
         }
     }
@@ -42,20 +41,22 @@ private:
 
     void SetHandler(Handler handler)
     {
-        if (library == nullptr) {
+        if (library == nullptr)
+        {
             return;
         }
         using SetFunction = int (*)(Handler);
         auto set = reinterpret_cast<SetFunction>(dlsym(library, "snd_lib_error_set_handler"));
-        if (set != nullptr) {
-            set(handler);  // null puts back the library's own handler
+        if (set != nullptr)
+        {
+            set(handler); // null puts back the library's own handler
         }
     }
 
     void* library;
 };
 
-}  // namespace
+} // namespace
 
 struct MixerSoundSystem::Sounds
 {
@@ -67,7 +68,8 @@ struct MixerSoundSystem::Sounds
 
     const Stream* FindStream(SoundStream stream) const
     {
-        if (stream.IsEmpty() || stream.Id() >= static_cast<int>(streams.size())) {
+        if (stream.IsEmpty() || stream.Id() >= static_cast<int>(streams.size()))
+        {
             return nullptr;
         }
         return &streams[stream.Id()];
@@ -82,12 +84,14 @@ struct MixerSoundSystem::Sounds
     void FreeAll()
     {
         Mix_HaltMusic();
-        for (const Stream& stream : streams) {
+        for (const Stream& stream : streams)
+        {
             Mix_FreeMusic(stream.music);
         }
         streams.clear();
         Mix_HaltChannel(-1);
-        for (const auto& [slot, chunk] : chunks) {
+        for (const auto& [slot, chunk] : chunks)
+        {
             Mix_FreeChunk(chunk);
         }
         chunks.clear();
@@ -101,7 +105,8 @@ MixerSoundSystem::MixerSoundSystem() : sounds(std::make_unique<Sounds>()) {}
 
 MixerSoundSystem::~MixerSoundSystem()
 {
-    if (!open) {
+    if (!open)
+    {
         return;
     }
     sounds->FreeAll();
@@ -111,11 +116,13 @@ MixerSoundSystem::~MixerSoundSystem()
 
 bool MixerSoundSystem::Init(int mixRate, int channels)
 {
-    if (mixRate <= 0 || channels <= 0) {
+    if (mixRate <= 0 || channels <= 0)
+    {
         failureReason = "bad mixing rate or channel count";
         return false;
     }
-    if (!open && !OpenDevice(mixRate)) {
+    if (!open && !OpenDevice(mixRate))
+    {
         return false;
     }
     channelCount = Mix_AllocateChannels(channels);
@@ -127,17 +134,20 @@ bool MixerSoundSystem::OpenDevice(int mixRate)
     // SDL would otherwise take over Ctrl+C, which must still end the game.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     QuietAlsa quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
         failureReason = SDL_GetError();
         return false;
     }
     const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver != nullptr && std::strcmp(driver, "disk") == 0) {
+    if (driver != nullptr && std::strcmp(driver, "disk") == 0)
+    {
         failureReason = "SDL's disk driver writes files, not sound";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    if (Mix_OpenAudio(mixRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    if (Mix_OpenAudio(mixRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0)
+    {
         failureReason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -149,11 +159,13 @@ bool MixerSoundSystem::OpenDevice(int mixRate)
 
 SoundStream MixerSoundSystem::OpenStream(const std::string& file, bool loop)
 {
-    if (!open) {
+    if (!open)
+    {
         return SoundStream();
     }
     Mix_Music* music = Mix_LoadMUS(file.c_str());
-    if (music == nullptr) {
+    if (music == nullptr)
+    {
         return SoundStream();
     }
     sounds->streams.push_back({music, loop});
@@ -169,23 +181,27 @@ bool MixerSoundSystem::SetLoopCount(SoundStream stream, int)
 void MixerSoundSystem::PlayStream(int channel, SoundStream stream)
 {
     const Sounds::Stream* found = sounds->FindStream(stream);
-    if (found != nullptr && ChannelInRange(channel)) {
+    if (found != nullptr && ChannelInRange(channel))
+    {
         Mix_PlayMusic(found->music, found->loop ? -1 : 0);
     }
 }
 
 SoundSample MixerSoundSystem::LoadSample(int slot, const std::string& file)
 {
-    if (!open || slot < 0) {
+    if (!open || slot < 0)
+    {
         return SoundSample();
     }
     Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
     const auto old = sounds->chunks.find(slot);
-    if (old != sounds->chunks.end()) {
-        Mix_FreeChunk(old->second);  // also halts the channels playing it
+    if (old != sounds->chunks.end())
+    {
+        Mix_FreeChunk(old->second); // also halts the channels playing it
         sounds->chunks.erase(old);
     }
-    if (chunk == nullptr) {
+    if (chunk == nullptr)
+    {
         return SoundSample();
     }
     sounds->chunks[slot] = chunk;
@@ -195,7 +211,8 @@ SoundSample MixerSoundSystem::LoadSample(int slot, const std::string& file)
 void MixerSoundSystem::PlaySample(int channel, SoundSample sample)
 {
     Mix_Chunk* chunk = sounds->FindChunk(sample);
-    if (chunk != nullptr && ChannelInRange(channel)) {
+    if (chunk != nullptr && ChannelInRange(channel))
+    {
         Mix_PlayChannel(channel, chunk, 0);
     }
 }

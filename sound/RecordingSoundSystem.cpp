@@ -10,7 +10,8 @@ bool RecordingSoundSystem::Init(int mixRate, int channels)
 SoundStream RecordingSoundSystem::OpenStream(const std::string& file, bool loop)
 {
     Note("OpenStream " + file + (loop ? " loop" : " once"));
-    if (unreadable.count(file) != 0) {
+    if (unreadable.count(file) != 0)
+    {
         return SoundStream();
     }
     streams.push_back({file, loop});
@@ -20,7 +21,8 @@ SoundStream RecordingSoundSystem::OpenStream(const std::string& file, bool loop)
 bool RecordingSoundSystem::SetLoopCount(SoundStream stream, int count)
 {
     const Stream* found = FindStream(stream);
-    if (found == nullptr) {
+    if (found == nullptr)
+    {
         return false;
     }
     Note("SetLoopCount " + found->file + " " + std::to_string(count));
@@ -30,7 +32,8 @@ bool RecordingSoundSystem::SetLoopCount(SoundStream stream, int count)
 void RecordingSoundSystem::PlayStream(int channel, SoundStream stream)
 {
     const Stream* found = FindStream(stream);
-    if (found != nullptr && ChannelInRange(channel)) {
+    if (found != nullptr && ChannelInRange(channel))
+    {
         Note("PlayStream " + std::to_string(channel) + " " + found->file);
     }
 }
@@ -38,10 +41,12 @@ void RecordingSoundSystem::PlayStream(int channel, SoundStream stream)
 SoundSample RecordingSoundSystem::LoadSample(int slot, const std::string& file)
 {
     Note("LoadSample " + std::to_string(slot) + " " + file);
-    if (slot < 0) {
+    if (slot < 0)
+    {
         return SoundSample();
     }
-    if (unreadable.count(file) != 0) {
+    if (unreadable.count(file) != 0)
+    {
         samples.erase(slot);
         return SoundSample();
     }
@@ -52,7 +57,8 @@ SoundSample RecordingSoundSystem::LoadSample(int slot, const std::string& file)
 void RecordingSoundSystem::PlaySample(int channel, SoundSample sample)
 {
     const std::string* file = FindSample(sample);
-    if (file != nullptr && ChannelInRange(channel)) {
+    if (file != nullptr && ChannelInRange(channel))
+    {
         Note("PlaySample " + std::to_string(channel) + " " + *file);
     }
 }
@@ -64,7 +70,8 @@ void RecordingSoundSystem::MarkUnreadable(const std::string& file)
 
 const RecordingSoundSystem::Stream* RecordingSoundSystem::FindStream(SoundStream stream) const
 {
-    if (stream.IsEmpty() || stream.Id() >= static_cast<int>(streams.size())) {
+    if (stream.IsEmpty() || stream.Id() >= static_cast<int>(streams.size()))
+    {
         return nullptr;
     }
     return &streams[stream.Id()];

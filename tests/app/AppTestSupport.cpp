@@ -29,7 +29,7 @@ public:
 
 ApplicationEnvironment* environment =
     static_cast<ApplicationEnvironment*>(::testing::AddGlobalTestEnvironment(new ApplicationEnvironment));
-}  // namespace
+} // namespace
 
 void EnsureApplication()
 {
@@ -49,8 +49,10 @@ PictureDirectory::PictureDirectory() : previous(std::filesystem::current_path().
         const char* name;
         QRgb colour;
     } pictures[] = {
-        {"bg.jpg", qRgb(40, 90, 60)},          {"rock.jpg", qRgb(120, 120, 120)},
-        {"1banana.png", qRgba(250, 220, 0, 255)}, {"2bananas.png", qRgba(250, 210, 0, 255)},
+        {"bg.jpg", qRgb(40, 90, 60)},
+        {"rock.jpg", qRgb(120, 120, 120)},
+        {"1banana.png", qRgba(250, 220, 0, 255)},
+        {"2bananas.png", qRgba(250, 210, 0, 255)},
         {"3bananas.png", qRgba(250, 200, 0, 255)},
     };
     const QDir assets(QStringLiteral(JAXO_SOURCE_DIR "/assets"));

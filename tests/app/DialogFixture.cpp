@@ -12,9 +12,8 @@
 void DialogFixture::SetUp()
 {
     EnsureApplication();
-    SetMessageBoxHandler([this](const std::wstring& text, const std::wstring& caption) {
-        messages.push_back(caption + L": " + text);
-    });
+    SetMessageBoxHandler([this](const std::wstring& text, const std::wstring& caption)
+                         { messages.push_back(caption + L": " + text); });
     auto recording = std::make_unique<RecordingSoundSystem>();
     sound = recording.get();
     world = std::make_unique<CGameWorld>(std::move(recording));

@@ -73,14 +73,22 @@ TEST_F(DialogTest, LaysOutTheControlsInDialogUnitsWithNothingClipped)
 TEST_F(DialogTest, ValuesSitOnTheirCaptionsLines)
 {
     const CDialogLayout layout(dialog->font());
-    const auto textLeft = [](const QLabel* label) { return label->x() + label->contentsRect().left(); };
-    const auto textMiddle = [](const QLabel* label) { return label->y() + label->contentsRect().center().y(); };
+    const auto textLeft = [](const QLabel* label)
+    {
+        return label->x() + label->contentsRect().left();
+    };
+    const auto textMiddle = [](const QLabel* label)
+    {
+        return label->y() + label->contentsRect().center().y();
+    };
     // The caption is the nearest label without an id to the value's left on its row.
-    const auto captionOf = [this](const QLabel* value) {
+    const auto captionOf = [this](const QLabel* value)
+    {
         const QLabel* found = nullptr;
         for (QLabel* label : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         {
-            const bool row = label->y() < value->geometry().bottom() && value->y() < label->geometry().bottom();
+            const bool row =
+                label->y() < value->geometry().bottom() && value->y() < label->geometry().bottom();
             if (label->property(HZRMFC_UIWindow::controlIdProperty).toInt() == IdNone && row &&
                 label->x() < value->x() && (!found || label->x() > found->x()))
             {
@@ -97,10 +105,14 @@ TEST_F(DialogTest, ValuesSitOnTheirCaptionsLines)
         const QLabel* caption = captionOf(value);
         ASSERT_NE(caption, nullptr) << id;
         EXPECT_LE(std::abs(textMiddle(value) - textMiddle(caption)), 1) << id;
-        const int captionEnd = caption->x() + caption->fontMetrics().horizontalAdvance(caption->text().trimmed());
+        const int captionEnd =
+            caption->x() + caption->fontMetrics().horizontalAdvance(caption->text().trimmed());
         EXPECT_GE(textLeft(value) - captionEnd, layout.BaseWidth()) << id;
     }
-    const auto left = [&](int id) { return textLeft(qobject_cast<QLabel*>(dialog->GetControl(id))); };
+    const auto left = [&](int id)
+    {
+        return textLeft(qobject_cast<QLabel*>(dialog->GetControl(id)));
+    };
     EXPECT_EQ(left(IdHealthOne), left(IdHealthTwo));
     EXPECT_EQ(left(IdBananasOne), left(IdBananasTwo));
 }
@@ -362,4 +374,4 @@ TEST_F(DialogTest, AFailedInitialisationLeavesTheButtonsWorking)
     QTest::mouseClick(qobject_cast<QPushButton*>(broken.GetControl(IdExit)), Qt::LeftButton);
     EXPECT_FALSE(broken.isVisible());
 }
-}  // namespace
+} // namespace

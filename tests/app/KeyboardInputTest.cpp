@@ -14,7 +14,8 @@ namespace
 {
 bool AllUp(const CKeyboardInput& keyboard)
 {
-    return std::all_of(keyboard.keyState.begin(), keyboard.keyState.end(), [](std::uint8_t key) { return key == 0; });
+    return std::all_of(keyboard.keyState.begin(), keyboard.keyState.end(),
+                       [](std::uint8_t key) { return key == 0; });
 }
 
 void SendKey(QWidget* target, QEvent::Type type, Qt::Key key, bool autoRepeat)
@@ -81,4 +82,4 @@ TEST_F(KeyboardInputTest, FollowsPressesAndReleasesButNotTheRepeats)
     keyboard.Read();
     EXPECT_TRUE(AllUp(keyboard));
 }
-}  // namespace
+} // namespace

@@ -33,12 +33,13 @@ public:
     void DrawView() override { log.push_back(name + " draw"); }
     void OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y) override
     {
-        log.push_back(name + (down ? " down " : " up ") + std::to_string(flags) + " " + std::to_string(x) + "," +
-                      std::to_string(y));
+        log.push_back(name + (down ? " down " : " up ") + std::to_string(flags) + " " + std::to_string(x) +
+                      "," + std::to_string(y));
     }
     void OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y) override
     {
-        log.push_back(name + " move " + std::to_string(flags) + " " + std::to_string(x) + "," + std::to_string(y));
+        log.push_back(name + " move " + std::to_string(flags) + " " + std::to_string(x) + "," +
+                      std::to_string(y));
     }
 
     bool failAttach = false;
@@ -55,9 +56,8 @@ protected:
     void SetUp() override
     {
         EnsureApplication();
-        SetMessageBoxHandler([this](const std::wstring& text, const std::wstring& caption) {
-            messages.push_back(caption + L": " + text);
-        });
+        SetMessageBoxHandler([this](const std::wstring& text, const std::wstring& caption)
+                             { messages.push_back(caption + L": " + text); });
         parent.resize(300, 200);
         auto* placeholder = new QGroupBox(QStringLiteral("Static"), &parent);
         placeholder->setGeometry(20, 30, 200, 100);
@@ -164,8 +164,8 @@ TEST_F(UIWindowTest, MouseButtonsCarryTheirFlagsAndTheReleasedOne)
     QTest::mousePress(Window(), Qt::LeftButton, Qt::ShiftModifier, InView(6, 7));
     QTest::mouseRelease(Window(), Qt::LeftButton, {}, InView(6, 7));
     QTest::mouseRelease(Window(), Qt::RightButton, {}, InView(6, 7));
-    EXPECT_EQ(Buttons(), (std::vector<std::string>{"A down 2 5,7", "A up 2 5,7", "A down 6 5,7", "A down 7 6,7",
-                                              "A up 3 6,7", "A up 2 6,7"}));
+    EXPECT_EQ(Buttons(), (std::vector<std::string>{"A down 2 5,7", "A up 2 5,7", "A down 6 5,7",
+                                                   "A down 7 6,7", "A up 3 6,7", "A up 2 6,7"}));
 }
 
 TEST_F(UIWindowTest, MovesKeepArrivingOutsideWhileAButtonIsHeld)
@@ -203,4 +203,4 @@ TEST_F(UIWindowTest, PaintDrawsOnlyWhenNotSuppressed)
         EXPECT_EQ(log.empty(), suppress) << suppress;
     }
 }
-}  // namespace
+} // namespace

@@ -12,9 +12,13 @@ using ViewHandlerTest = DialogFixture;
 int CountCallsEndingIn(const RecordingSoundSystem& sound, const std::string& ending)
 {
     const auto& calls = sound.Calls();
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&ending](const std::string& call) {
-        return call.size() >= ending.size() && call.compare(call.size() - ending.size(), ending.size(), ending) == 0;
-    }));
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&ending](const std::string& call)
+                                          {
+                                              return call.size() >= ending.size() &&
+                                                     call.compare(call.size() - ending.size(), ending.size(),
+                                                                  ending) == 0;
+                                          }));
 }
 
 // One world-view pixel, in world units, as a tolerance.
@@ -187,4 +191,4 @@ TEST_F(ViewHandlerTest, ViewsDrawFromTheTickOnly)
     EXPECT_EQ(editor.size(), dialog->editorHandler.viewWindow.size());
     EXPECT_EQ(world.size(), dialog->worldHandler.viewWindow.size());
 }
-}  // namespace
+} // namespace

@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const QString kAssets = QStringLiteral(JAXO_SOURCE_DIR "/assets/");
 
 // Every file the game loads by name, and the program icon.
 const std::vector<QString> kAllFiles{
-    "bg.jpg", "rock.jpg", "1banana.png", "2bananas.png", "3bananas.png",
-    "jaxo.png", "jungle.wav", "ow2.wav", "manic.wav", "boing_3.wav",
+    "bg.jpg",   "rock.jpg",   "1banana.png", "2bananas.png", "3bananas.png",
+    "jaxo.png", "jungle.wav", "ow2.wav",     "manic.wav",    "boing_3.wav",
 };
 
 QImage LoadImage(const QString& name)
@@ -46,10 +47,11 @@ struct ImageCase
 TEST(AssetImages, DecodeAtTheirGeneratedSizes)
 {
     const ImageCase cases[] = {
-        {"bg.jpg", 2112, 640},       {"rock.jpg", 512, 512},      {"1banana.png", 128, 128},
-        {"2bananas.png", 128, 128},  {"3bananas.png", 128, 128},  {"jaxo.png", 256, 256},
+        {"bg.jpg", 2112, 640},      {"rock.jpg", 512, 512},     {"1banana.png", 128, 128},
+        {"2bananas.png", 128, 128}, {"3bananas.png", 128, 128}, {"jaxo.png", 256, 256},
     };
-    for (const ImageCase& c : cases) {
+    for (const ImageCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         const QImage image = LoadImage(QString::fromLatin1(c.name));
         ASSERT_FALSE(image.isNull());
@@ -69,7 +71,8 @@ TEST(AssetImages, BackdropHasTheWorldViewsProportions)
 // never seen, so a picture drawn there would show cut off.
 TEST(AssetImages, RoundPicturesAreOpaqueInsideAndClearOutsideTheirDisc)
 {
-    for (const char* name : {"1banana.png", "2bananas.png", "3bananas.png", "jaxo.png"}) {
+    for (const char* name : {"1banana.png", "2bananas.png", "3bananas.png", "jaxo.png"})
+    {
         SCOPED_TRACE(name);
         const QImage file = LoadImage(QString::fromLatin1(name));
         ASSERT_FALSE(file.isNull());
@@ -85,13 +88,16 @@ TEST(AssetImages, RoundPicturesAreOpaqueInsideAndClearOutsideTheirDisc)
         int outsideVisible = 0;
         int insideOpaque = 0;
         int inside = 0;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
+        for (int y = 0; y < size; ++y)
+        {
+            for (int x = 0; x < size; ++x)
+            {
                 const double r = std::hypot(x + 0.5 - radius, y + 0.5 - radius);
                 const int alpha = qAlpha(image.pixel(x, y));
                 if (r > radius && alpha > 0)
                     ++outsideVisible;
-                if (r <= radius) {
+                if (r <= radius)
+                {
                     ++inside;
                     insideOpaque += alpha == 255 ? 1 : 0;
                 }
@@ -105,7 +111,8 @@ TEST(AssetImages, RoundPicturesAreOpaqueInsideAndClearOutsideTheirDisc)
 
 TEST(AssetSounds, ArePcmMonoAtTheMixingRateAudibleAndUnclipped)
 {
-    for (const char* name : {"jungle.wav", "ow2.wav", "manic.wav", "boing_3.wav"}) {
+    for (const char* name : {"jungle.wav", "ow2.wav", "manic.wav", "boing_3.wav"})
+    {
         SCOPED_TRACE(name);
         const auto wav = LoadWav(name);
         ASSERT_TRUE(wav.has_value());
@@ -122,7 +129,8 @@ TEST(AssetSounds, ArePcmMonoAtTheMixingRateAudibleAndUnclipped)
 
 TEST(AssetSounds, EffectsStartAndEndInSilence)
 {
-    for (const char* name : {"ow2.wav", "manic.wav", "boing_3.wav"}) {
+    for (const char* name : {"ow2.wav", "manic.wav", "boing_3.wav"})
+    {
         SCOPED_TRACE(name);
         const auto wav = LoadWav(name);
         ASSERT_TRUE(wav.has_value());
@@ -141,7 +149,8 @@ TEST(AssetSounds, MusicLoopsWithoutAClick)
     const auto& s = wav->samples;
     ASSERT_GT(s.size(), 2u);
     double stepPower = 0.0;
-    for (std::size_t i = 1; i < s.size(); ++i) {
+    for (std::size_t i = 1; i < s.size(); ++i)
+    {
         const double step = static_cast<double>(s[i]) - s[i - 1];
         stepPower += step * step;
     }
@@ -155,7 +164,8 @@ TEST(AssetSounds, MusicSitsUnderTheEffectsAtAConsistentLevel)
     const auto music = LoadWav("jungle.wav");
     ASSERT_TRUE(music.has_value());
     const double musicRms = Dbfs(music->Rms());
-    for (const char* name : {"ow2.wav", "manic.wav", "boing_3.wav"}) {
+    for (const char* name : {"ow2.wav", "manic.wav", "boing_3.wav"})
+    {
         SCOPED_TRACE(name);
         const auto effect = LoadWav(name);
         ASSERT_TRUE(effect.has_value());
@@ -185,7 +195,8 @@ TEST(AssetFiles, AreWhatTheGeneratorMakes)
     ASSERT_TRUE(generator.waitForFinished(120'000));
     ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
-    for (const QString& name : kAllFiles) {
+    for (const QString& name : kAllFiles)
+    {
         SCOPED_TRACE(name.toStdString());
         QFile committed(kAssets + name);
         QFile fresh(out.filePath(name));

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 std::uint32_t U32(const std::string& d, std::size_t at)
 {
@@ -18,7 +19,8 @@ std::uint32_t U32(const std::string& d, std::size_t at)
 
 std::uint16_t U16(const std::string& d, std::size_t at)
 {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(d[at]) | (static_cast<unsigned char>(d[at + 1]) << 8));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(d[at]) |
+                                      (static_cast<unsigned char>(d[at + 1]) << 8));
 }
 
 } // namespace
@@ -35,20 +37,25 @@ std::optional<WavFile> WavFile::Read(const std::string& path)
     bool haveFormat = false;
     bool haveData = false;
     // Walk the chunks; odd-sized chunks are padded to an even length.
-    for (std::size_t at = 12; at + 8 <= d.size();) {
+    for (std::size_t at = 12; at + 8 <= d.size();)
+    {
         const std::string id = d.substr(at, 4);
         const std::size_t size = U32(d, at + 4);
         const std::size_t body = at + 8;
         if (body + size > d.size())
             return std::nullopt;
-        if (id == "fmt " && size >= 16) {
+        if (id == "fmt " && size >= 16)
+        {
             wav.format = U16(d, body);
             wav.channels = U16(d, body + 2);
             wav.rate = static_cast<int>(U32(d, body + 4));
             wav.bits = U16(d, body + 14);
             haveFormat = true;
-        } else if (id == "data" && haveFormat) {
-            if (wav.bits == 16 && wav.channels > 0) {
+        }
+        else if (id == "data" && haveFormat)
+        {
+            if (wav.bits == 16 && wav.channels > 0)
+            {
                 const std::size_t frame = 2 * static_cast<std::size_t>(wav.channels);
                 for (std::size_t p = body; p + frame <= body + size; p += frame)
                     wav.samples.push_back(static_cast<std::int16_t>(U16(d, p)));

@@ -34,53 +34,70 @@ void GameDriver::Tick(const Keys& keys, int ms)
     now += ms;
     CGameWorld& w = *world;
     CHero& hero = *w.ActiveHero();
-    if (w.state == GameState::TurnStart || w.state == GameState::Moving) {
+    if (w.state == GameState::TurnStart || w.state == GameState::Moving)
+    {
         // Only the first arrow key of a turn starts the countdown.
-        const auto pressed = [&w] {
-            if (w.state == GameState::TurnStart) {
+        const auto pressed = [&w]
+        {
+            if (w.state == GameState::TurnStart)
+            {
                 w.StartMoveCountdown();
                 w.state = GameState::Moving;
             }
         };
-        if (keys.left) {
+        if (keys.left)
+        {
             pressed();
             leftHeld = true;
             hero.WalkLeft();
-        } else if (leftHeld) {
+        }
+        else if (leftHeld)
+        {
             leftHeld = false;
             w.ResetThrowingArm();
         }
-        if (keys.right) {
+        if (keys.right)
+        {
             pressed();
             rightHeld = true;
             hero.WalkRight();
-        } else if (rightHeld) {
+        }
+        else if (rightHeld)
+        {
             rightHeld = false;
             w.ResetThrowingArm();
         }
         const bool standing = !hero.inAir && hero.onGround;
-        if (keys.down) {
+        if (keys.down)
+        {
             pressed();
             if (standing)
                 hero.Drop();
         }
-        if (keys.up) {
+        if (keys.up)
+        {
             pressed();
-            if (standing) {
+            if (standing)
+            {
                 hero.Jump();
                 w.PlayJumpSound();
             }
         }
     }
-    if (keys.space) {
-        if (!spaceHeld && w.state == GameState::Aiming) {
+    if (keys.space)
+    {
+        if (!spaceHeld && w.state == GameState::Aiming)
+        {
             spaceHeld = true;
             hero.AddBanana(w);
         }
-    } else {
+    }
+    else
+    {
         spaceHeld = false;
     }
-    if (w.state == GameState::Flying && w.banana) {
+    if (w.state == GameState::Flying && w.banana)
+    {
         Vec3 v = w.banana->GetVelocity();
         if (keys.left)
             v.x -= 0.4f;
@@ -107,9 +124,12 @@ void GameDriver::Start()
 void GameDriver::Pause()
 {
     CGameWorld& w = *world;
-    if (w.state == GameState::Paused) {
+    if (w.state == GameState::Paused)
+    {
         w.state = w.savedState;
-    } else {
+    }
+    else
+    {
         w.savedState = w.state;
         w.state = GameState::Paused;
     }
@@ -125,7 +145,8 @@ void GameDriver::AimAndRelease(float x, float y)
     const Vec3 hand = w.ActiveHero()->GetHandWorldPosition(&w.drawHelper);
     Vec3 direction = Vec3(x, y, 0.0f) - hand;
     direction.Normalize();
-    if (w.banana) {
+    if (w.banana)
+    {
         w.throwing = !w.throwing;
         const Vec3 v = direction * (w.power * 9.0f);
         w.Launch(v.x, v.y, v.z);
@@ -137,7 +158,8 @@ void GameDriver::MoveAndLoad(int bunch, float minPower)
     // An arrow key towards the hero's own edge of the level starts the countdown.
     Tick(world->playerOneTurn ? Keys{.left = true} : Keys{.right = true});
     TickUntil(GameState::Aiming);
-    for (int i = 0; i < bunch; ++i) {
+    for (int i = 0; i < bunch; ++i)
+    {
         Tick({.space = true});
         Tick();
     }
@@ -205,7 +227,8 @@ std::vector<std::wstring> GameDriver::Texts() const
 
 const CGameText* GameDriver::FindText(const std::wstring& text) const
 {
-    for (int i = world->texts.Count() - 1; i >= 0; --i) {
+    for (int i = world->texts.Count() - 1; i >= 0; --i)
+    {
         if (text == world->texts.Get(i)->text)
             return world->texts.Get(i);
     }
@@ -215,7 +238,8 @@ const CGameText* GameDriver::FindText(const std::wstring& text) const
 std::vector<int> GameDriver::EffectChannels() const
 {
     std::vector<int> channels;
-    for (const std::string& call : sound->Calls()) {
+    for (const std::string& call : sound->Calls())
+    {
         int channel = 0;
         if (std::sscanf(call.c_str(), "PlaySample %d", &channel) == 1)
             channels.push_back(channel);

@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 void PlaceAt(CHero& hero, float x, float y)
 {
@@ -27,11 +28,12 @@ TEST(Hero, WalkingAddsTwoPerTickUpToFifteen)
         float after;
     };
     const Case cases[] = {
-        {0.0f, true, 2.0f},   {14.0f, true, 15.0f},   {15.0f, true, 15.0f},   {22.0f, true, 15.0f},
-        {0.0f, false, -2.0f}, {-14.0f, false, -15.0f}, {-15.0f, false, -15.0f}, {-22.0f, false, -15.0f},
-        {-15.0f, true, -13.0f},
+        {0.0f, true, 2.0f},      {14.0f, true, 15.0f},    {15.0f, true, 15.0f},
+        {22.0f, true, 15.0f},    {0.0f, false, -2.0f},    {-14.0f, false, -15.0f},
+        {-15.0f, false, -15.0f}, {-22.0f, false, -15.0f}, {-15.0f, true, -13.0f},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CHero hero;
         hero.heroVelocity.x = c.before;
         c.right ? hero.WalkRight() : hero.WalkLeft();
@@ -65,7 +67,8 @@ TEST(Hero, PhysicsStepAppliesWallsFloorCeilingAndFriction)
         {"ceiling while rising", {-60, 32.9f, 0}, {0, 10, 0}, 0.025f, {-60, 33, 0}, {0, -5, 0}},
         {"no ceiling while falling", {-60, 35, 0}, {0, -1, 0}, 0, {-60, 35, 0}, {0, -1, 0}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CHero hero;
         PlaceAt(hero, c.at.x, c.at.y);
         hero.heroVelocity = c.velocity;
@@ -110,7 +113,8 @@ TEST(Hero, HeroesLandJumpOntoAndDropThroughPlatforms)
     EXPECT_EQ(game.Sound().Calls().back(), "PlaySample 0 boing_3.wav");
     // Nothing holds it while the platform is above: it rises on every tick.
     float y = hero.GetTransform().GetTranslation().y;
-    for (int i = 0; i < 120 && !hero.onGround; ++i) {
+    for (int i = 0; i < 120 && !hero.onGround; ++i)
+    {
         game.Tick();
         const float next = hero.GetTransform().GetTranslation().y;
         EXPECT_GT(next, y) << "tick " << i;
@@ -146,7 +150,8 @@ TEST(Hero, WalkingOffAPlatformMakesTheHeroAirborne)
     EXPECT_EQ(hero.GetTransform().GetTranslation().y, 4.5f);
     // Still standing while the centre is less than 3.5 beyond the end.
     int ticks = 0;
-    while (hero.onGround && ticks < 200) {
+    while (hero.onGround && ticks < 200)
+    {
         game.Tick({.left = true});
         ++ticks;
     }
@@ -168,8 +173,10 @@ TEST(Hero, SwingStepsForwardByTwoAndAHalfAndEndsAtNinety)
         float to;
         bool underWay;
     };
-    const Case cases[] = {{0.0f, 2.5f, true}, {86.0f, 90.0f, false}, {90.0f, 90.0f, false}, {85.0f, 87.5f, true}};
-    for (const Case& c : cases) {
+    const Case cases[] = {
+        {0.0f, 2.5f, true}, {86.0f, 90.0f, false}, {90.0f, 90.0f, false}, {85.0f, 87.5f, true}};
+    for (const Case& c : cases)
+    {
         CArm arm(L"RightArm", 1.65f, 2.8f, 0.0f, nullptr);
         HZR_Transform t = arm.GetTransform();
         t.SetRotation(c.from);
@@ -196,11 +203,13 @@ TEST(Hero, ASwungHandPointsSixUnitsAheadAtShoulderHeight)
         float facing;
     };
     const Case cases[] = {{&game.Hero1(), -112.0f + 1.65f, 1.0f}, {&game.Hero2(), 112.0f - 1.65f, -1.0f}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const Vec3 down = c.hero->GetHandWorldPosition(&game.World().drawHelper);
         EXPECT_NEAR(down.x, c.shoulderX, 1e-4f);
         EXPECT_NEAR(down.y, -31.5f - 3.2f, 1e-4f);
-        while (c.hero->rightArm->SwingStep()) {
+        while (c.hero->rightArm->SwingStep())
+        {
         }
         const Vec3 ahead = c.hero->GetHandWorldPosition(&game.World().drawHelper);
         EXPECT_NEAR(ahead.x, c.shoulderX + 6.0f * c.facing, 1e-4f);

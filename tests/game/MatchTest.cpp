@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 int CountTexts(const GameDriver& game, const std::wstring& text)
 {
@@ -19,11 +20,13 @@ TEST(Match, ThreeHitsOfThreeWinTheMatchWithHealthBelowZero)
     GameDriver game;
     game.Start();
     const int expectedHealth[] = {4, 1, -2};
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 3; ++round)
+    {
         ASSERT_TRUE(game.World().playerOneTurn);
         game.PlayHittingTurn(3);
         EXPECT_EQ(game.Hero2().health, expectedHealth[round]) << "round " << round;
-        if (round < 2) {
+        if (round < 2)
+        {
             ASSERT_EQ(game.World().state, GameState::TurnStart);
             game.PlayMissingTurn();
         }
@@ -55,11 +58,13 @@ TEST(Match, SeventeenMissesEachEndInADraw)
     GameDriver game;
     game.Start();
     int turns = 0;
-    while (game.World().state == GameState::TurnStart && turns < 40) {
+    while (game.World().state == GameState::TurnStart && turns < 40)
+    {
         const bool playerOne = game.World().playerOneTurn;
         game.PlayMissingTurn();
         ++turns;
-        if (game.World().state == GameState::TurnStart) {
+        if (game.World().state == GameState::TurnStart)
+        {
             ASSERT_NE(game.World().playerOneTurn, playerOne) << "turn " << turns;
         }
     }
@@ -146,7 +151,8 @@ TEST(Match, CountdownAnnouncesEachSecondAndEndsInAimingAfterFourSeconds)
     };
     std::vector<Digit> digits;
     int tick = 0;
-    while (game.World().state == GameState::Moving && tick < 400) {
+    while (game.World().state == GameState::Moving && tick < 400)
+    {
         const CGameWorld& world = game.World();
         const int before = world.texts.Count();
         game.Tick();
@@ -156,7 +162,8 @@ TEST(Match, CountdownAnnouncesEachSecondAndEndsInAimingAfterFourSeconds)
     }
     ASSERT_EQ(digits.size(), 4u);
     const wchar_t* const expected[] = {L"4", L"3", L"2", L"1"};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         EXPECT_EQ(std::wstring(digits[i].text.text), expected[i]);
         EXPECT_NEAR(digits[i].tick, 1 + 40 * i, 1) << "digit " << i;
         EXPECT_EQ(digits[i].text.size, 100);

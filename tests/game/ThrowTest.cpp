@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(Throw, AHitCostsTheBunchShowsDamageAndPassesTheTurnInTheSameTick)
 {
@@ -73,7 +74,8 @@ TEST(Throw, TheRockStopsTheSidewaysFlightAndTheBunchDrops)
     // after, so a held key moves the bunch by 0.4 units a second.
     int onRock = 0;
     float lastX = world.banana->GetTransform().GetTranslation().x;
-    while (world.banana && onRock < 1000) {
+    while (world.banana && onRock < 1000)
+    {
         game.Tick({.right = true});
         if (!world.banana)
             break;
@@ -95,7 +97,7 @@ TEST(Throw, LoadingGrowsTheBunchToThreeAndStopsWhenOut)
     {
         int stock;
         int presses;
-        int bunch;  // 0: no banana
+        int bunch; // 0: no banana
         int left;
         const wchar_t* texture;
     };
@@ -105,14 +107,16 @@ TEST(Throw, LoadingGrowsTheBunchToThreeAndStopsWhenOut)
         {1, 3, 1, 0, L"1banana.png"},
         {0, 2, 0, 0, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         GameDriver game;
         game.Start();
         game.Hero1().bananas = c.stock;
         game.MoveAndLoad(c.presses);
         CGameWorld& world = game.World();
         EXPECT_EQ(game.Hero1().bananas, c.left) << c.stock << " " << c.presses;
-        if (c.bunch == 0) {
+        if (c.bunch == 0)
+        {
             EXPECT_EQ(world.banana, nullptr);
             continue;
         }
@@ -156,7 +160,8 @@ TEST(Throw, LaunchVelocityIsTheAimDirectionTimesNinePower)
         // Aiming at the hand itself gives no direction at all.
         {5.0f, 0.0f, 0.0f, Vec3()},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         GameDriver game;
         game.Start();
         game.MoveAndLoad(1);
@@ -192,7 +197,8 @@ TEST(Throw, TheSwingReleasesTheBunchOnItsThirtySixthTick)
     CGameWorld& world = game.World();
     const Vec3 hand = game.Active().GetHandWorldPosition(&world.drawHelper);
     game.AimAndRelease(hand.x + 1.0f, hand.y + 1.0f);
-    for (int i = 1; i < 36; ++i) {
+    for (int i = 1; i < 36; ++i)
+    {
         game.Tick();
         ASSERT_EQ(world.state, GameState::Aiming) << "tick " << i;
         ASSERT_EQ(world.banana->GetVelocity(), Vec3());
@@ -210,14 +216,15 @@ TEST(Throw, APowerPulseReversesOnTheTickAfterABound)
         bool rising;
         float dt;
         float after;
-        float afterNext;  // a second call with the same dt
+        float afterNext; // a second call with the same dt
     };
     const Case cases[] = {
         {9.9f, true, 0.05f, 10.0f, 9.8f},
         {5.0f, false, 2.0f, 1.0f, 9.0f},
         {1.0f, true, 0.025f, 1.0f, 1.1f},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         GameDriver game;
         CGameWorld& world = game.World();
         world.power = c.power;

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 void ExpectBox(const HZR_BoundingBox& box, float x1, float y1, float x2, float y2)
 {
@@ -30,10 +31,11 @@ TEST(World, AfterConstructionAMatchWaitsInIdleWithTheTitle)
     EXPECT_EQ(world.hero1Start.GetTranslation(), Vec3(-112.0f, -31.5f, 0.0f));
     EXPECT_EQ(world.hero2Start.GetScale(), Vec3(-1.0f, 1.0f, 1.0f));
     EXPECT_EQ(world.hero1Body, world.hero1->body);
-    EXPECT_EQ(game.Sound().Calls(),
-              (std::vector<std::string>{"Init 22050 33", "OpenStream jungle.wav loop", "SetLoopCount jungle.wav 1",
-                                        "PlayStream 32 jungle.wav", "LoadSample 0 ow2.wav", "LoadSample 1 manic.wav",
-                                        "LoadSample 2 boing_3.wav"}));
+    EXPECT_EQ(
+        game.Sound().Calls(),
+        (std::vector<std::string>{"Init 22050 33", "OpenStream jungle.wav loop", "SetLoopCount jungle.wav 1",
+                                  "PlayStream 32 jungle.wav", "LoadSample 0 ow2.wav",
+                                  "LoadSample 1 manic.wav", "LoadSample 2 boing_3.wav"}));
     EXPECT_EQ(world.channelCounter, 0);
 }
 
@@ -59,7 +61,8 @@ TEST(World, ClampKeepsTheEditorViewInsideTheWorldView)
         {300, 100, 0, 0, 264, 80, 18, 10},
         {264, 80, 18, 10, 264, 80, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         GameDriver game;
         CGameWorld& world = game.World();
         world.SetEditorViewBox(c.w, c.h, c.cx, c.cy);
@@ -67,7 +70,8 @@ TEST(World, ClampKeepsTheEditorViewInsideTheWorldView)
         const HZR_BoundingBox& e = world.editorViewBox;
         EXPECT_EQ(e.Width(), c.endW) << c.w << "x" << c.h << " at " << c.cx << "," << c.cy;
         EXPECT_EQ(e.Height(), c.endH);
-        EXPECT_EQ(e.GetCenter(), Vec3(c.endX, c.endY, 0.0f)) << c.w << "x" << c.h << " at " << c.cx << "," << c.cy;
+        EXPECT_EQ(e.GetCenter(), Vec3(c.endX, c.endY, 0.0f))
+            << c.w << "x" << c.h << " at " << c.cx << "," << c.cy;
     }
 }
 
@@ -101,21 +105,25 @@ TEST(World, DrawPutsTheBananaBeforeTheRockAndTheRockLast)
 {
     GameDriver game(true);
     CGameWorld& world = game.World();
-    for (bool withBanana : {false, true}) {
-        if (withBanana) {
+    for (bool withBanana : {false, true})
+    {
+        if (withBanana)
+        {
             world.state = GameState::Aiming;
             game.Hero1().AddBanana(world);
         }
         game.Device().ClearCalls();
         world.Draw();
         std::vector<Vec3> centres;
-        for (const RecordedCall& call : game.Device().Calls()) {
+        for (const RecordedCall& call : game.Device().Calls())
+        {
             if (call.kind == RecordedCall::Kind::Draw)
                 centres.push_back(CentreOf(call));
         }
         ASSERT_GE(centres.size(), 2u);
         EXPECT_EQ(centres.back(), Vec3(0.0f, -27.0f, 0.0f)) << "rock last";
-        if (withBanana) {
+        if (withBanana)
+        {
             const Vec3 bunch = world.banana->circle->GetCenter();
             EXPECT_NEAR(centres[centres.size() - 2].x, bunch.x, 1e-4f);
             EXPECT_NEAR(centres[centres.size() - 2].y, bunch.y, 1e-4f);
@@ -127,7 +135,8 @@ TEST(World, DrawPutsTheBananaBeforeTheRockAndTheRockLast)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(World, TextsAgeDriftAndGoOnlyOnceBelowZero)
 {

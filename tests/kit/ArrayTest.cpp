@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Logs its destruction so tests can see what was deleted and in which order.
 struct Tracked

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 HZR_BoundingBox MakeBox(float x1, float y1, float x2, float y2)
 {
@@ -134,7 +135,8 @@ TEST(BoundingCircle, CircleAgainstBoxIsTheLandingBand)
         {"centre just inside the widened edge", 6.99f, 10, 4, 7, true},
         {"centre at the widened left edge (strict)", -7, 10, 4, 7, false},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const HZR_BoundingBox box = MakeBox(-5, 0, 5, c.maxY);
         EXPECT_EQ(MakeCircle(c.cx, c.cy, c.r).Intersects(box), c.expected) << c.name;
     }

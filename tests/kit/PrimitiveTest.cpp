@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 bool Contains(const std::vector<std::string>& log, const std::string& prefix)
 {
@@ -94,9 +95,11 @@ TEST(HZR_Primitive, DrawSetsAttributesThenGeometry)
     circle.Draw(2, &helper);
 
     const std::vector<std::string> expected = {
-        "ResetAttributes", "SetBlending(0)", "SetTextured(0)", // the reset itself
-        "SetBlending(0)",  "SetTextureName(rock.jpg)", "SetTextured(1)", "SetShadeMode(1)", "SetFillMode(2)",
-        "DrawCircle(1,2,0,3) level=2 fill=64320f0a shade=64461e0f shadeMode=1 fillMode=2",
+        "ResetAttributes", "SetBlending(0)",
+        "SetTextured(0)", // the reset itself
+        "SetBlending(0)",  "SetTextureName(rock.jpg)",
+        "SetTextured(1)",  "SetShadeMode(1)",
+        "SetFillMode(2)",  "DrawCircle(1,2,0,3) level=2 fill=64320f0a shade=64461e0f shadeMode=1 fillMode=2",
     };
     EXPECT_EQ(helper.log, expected);
     EXPECT_EQ(helper.GetDetailLevel(), 0) << "the caller's detail level is restored";
@@ -115,7 +118,8 @@ TEST(HZR_Primitive, InvisibleDrawsNothingEvenWithBoundsShown)
     circle.SetVisible(true);
     circle.Draw(2, &helper);
     ASSERT_GE(helper.log.size(), 2u);
-    EXPECT_EQ(helper.log.back(), "DrawCircle(0,0,0,1) level=2 fill=ffff0000 shade=ffffffff shadeMode=0 fillMode=1")
+    EXPECT_EQ(helper.log.back(),
+              "DrawCircle(0,0,0,1) level=2 fill=ffff0000 shade=ffffffff shadeMode=0 fillMode=1")
         << "the bounds are outlined in opaque red wireframe";
 }
 

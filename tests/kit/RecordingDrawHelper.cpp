@@ -3,7 +3,8 @@
 #include <cmath>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 using Matrix = RecordingDrawHelper::Matrix;
 
@@ -19,7 +20,8 @@ Matrix Multiply(const Matrix& a, const Matrix& b)
 {
     Matrix r{};
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
+        for (int j = 0; j < 4; ++j)
+        {
             float sum = 0.0f;
             for (int k = 0; k < 4; ++k)
                 sum = sum + a.m[i][k] * b.m[k][j];
@@ -119,8 +121,8 @@ void RecordingDrawHelper::ResetAttributes()
     HZR_DrawHelper::ResetAttributes();
 }
 
-bool RecordingDrawHelper::ApplyTransform(float tx, float ty, float tz, float sx, float sy, float sz, float radians,
-                                         float px, float py, float pz)
+bool RecordingDrawHelper::ApplyTransform(float tx, float ty, float tz, float sx, float sy, float sz,
+                                         float radians, float px, float py, float pz)
 {
     std::ostringstream out;
     out << "ApplyTransform(" << tx << "," << ty << "," << tz << "," << sx << "," << sy << "," << sz << ","

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Counts destructions so ownership can be checked.
 struct CountingNode : HZR_SceneNode
@@ -55,9 +56,17 @@ TEST(HZR_SceneNode, DrawsPrimitiveThenChildrenInsideItsTransform)
     RecordingDrawHelper helper;
     parent.Draw(2, &helper);
     const std::vector<std::string> expected = {
-        "PushMatrix", "ApplyTransform(0,0,0,1,1,1,0,0,0,0)", "DrawCircle(1,0,0,1)",
-        "PushMatrix", "ApplyTransform(0,0,0,1,1,1,0,0,0,0)", "DrawCircle(2,0,0,1)", "PopMatrix",
-        "PushMatrix", "ApplyTransform(0,0,0,1,1,1,0,0,0,0)", "DrawCircle(3,0,0,1)", "PopMatrix",
+        "PushMatrix",
+        "ApplyTransform(0,0,0,1,1,1,0,0,0,0)",
+        "DrawCircle(1,0,0,1)",
+        "PushMatrix",
+        "ApplyTransform(0,0,0,1,1,1,0,0,0,0)",
+        "DrawCircle(2,0,0,1)",
+        "PopMatrix",
+        "PushMatrix",
+        "ApplyTransform(0,0,0,1,1,1,0,0,0,0)",
+        "DrawCircle(3,0,0,1)",
+        "PopMatrix",
         "PopMatrix",
     };
     EXPECT_EQ(Structural(helper.log), expected);
@@ -101,7 +110,8 @@ TEST(HZR_SceneNode, CircleToWorldFollowsTheXScaleOnly)
         float radius;
     };
     const Case cases[] = {{2, 2, Vec3(7, 0, 0), 2}, {1, 3, Vec3(6, 0, 0), 1}, {-1, 1, Vec3(4, 0, 0), 1}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         HZR_SceneNode node(L"N", nullptr);
         HZR_Transform t;
         t.SetScale(c.sx, c.sy, 1);
@@ -124,7 +134,8 @@ TEST(HZR_SceneNode, ResetRotationReachesTheWholeSubtreeOnly)
     auto* grandchild = new HZR_SceneNode(L"G", child);
     root.AddChild(child);
     child->AddChild(grandchild);
-    for (HZR_SceneNode* n : {static_cast<HZR_SceneNode*>(&root), child, grandchild}) {
+    for (HZR_SceneNode* n : {static_cast<HZR_SceneNode*>(&root), child, grandchild})
+    {
         HZR_Transform t;
         t.SetRotation(30);
         t.SetTranslation(1, 2, 3);
@@ -133,7 +144,8 @@ TEST(HZR_SceneNode, ResetRotationReachesTheWholeSubtreeOnly)
         n->SetTransform(t);
     }
     root.ResetRotation();
-    for (HZR_SceneNode* n : {static_cast<HZR_SceneNode*>(&root), child, grandchild}) {
+    for (HZR_SceneNode* n : {static_cast<HZR_SceneNode*>(&root), child, grandchild})
+    {
         const HZR_Transform t = n->GetTransform();
         EXPECT_EQ(t.GetRotation(), 0.0f);
         EXPECT_EQ(t.GetTranslation(), Vec3(1, 2, 3));

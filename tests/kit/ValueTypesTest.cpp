@@ -59,7 +59,8 @@ TEST(HZR_Transform, DegreeRadianFactorsAreTheSinglePrecisionOnes)
     EXPECT_EQ(t.GetRotationRadians(), 1.0f * 0.01745329238474369f);
 }
 
-namespace {
+namespace
+{
 
 Vec3 Map(const HZR_Transform& t, Vec3 p)
 {

@@ -52,8 +52,8 @@ std::vector<TexturedVertex> Disc(float radius, std::uint32_t centre, std::uint32
 // The whole target as a fan with the image upright (top row at v = 0).
 std::vector<TexturedVertex> FullRectangle(std::uint32_t colour)
 {
-    return {{0, 0, 0, colour, 0.5f, 0.5f},  {-1, 1, 0, colour, 0, 0}, {-1, -1, 0, colour, 0, 1},
-            {1, -1, 0, colour, 1, 1},       {1, 1, 0, colour, 1, 0},  {-1, 1, 0, colour, 0, 0}};
+    return {{0, 0, 0, colour, 0.5f, 0.5f}, {-1, 1, 0, colour, 0, 0}, {-1, -1, 0, colour, 0, 1},
+            {1, -1, 0, colour, 1, 1},      {1, 1, 0, colour, 1, 0},  {-1, 1, 0, colour, 0, 0}};
 }
 
 // The brightest red in the square of the given radius around a pixel.
@@ -73,12 +73,15 @@ int MaxRedAround(const QImage& frame, int x, int y, int radius = 1)
 void ExpectColour(const QImage& frame, int x, int y, QRgb expected, int tolerance = 2)
 {
     const QRgb actual = frame.pixel(x, y);
-    const auto near = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
+    const auto near = [&](int a, int b)
+    {
+        return std::abs(a - b) <= tolerance;
+    };
     EXPECT_TRUE(near(qRed(actual), qRed(expected)) && near(qGreen(actual), qGreen(expected)) &&
                 near(qBlue(actual), qBlue(expected)) && near(qAlpha(actual), qAlpha(expected)))
         << "pixel (" << x << ", " << y << ") is " << std::hex << actual << ", expected " << expected;
 }
-}  // namespace
+} // namespace
 
 class GlDeviceTest : public testing::Test
 {
@@ -171,15 +174,15 @@ TEST_F(GlDeviceTest, FlatFanTrianglesTakeTheirRimVertexColour)
 {
     // Centre, then the corners from top-left counter-clockwise, as
     // rectangles are drawn; triangle i is coloured by vertex i + 1.
-    const std::vector<TexturedVertex> fan = {
-        {0, 0, 0, white, 0, 0},       {-1, 1, 0, 0xFFFF0000, 0, 0},  {-1, -1, 0, 0xFF00FF00, 0, 0},
-        {1, -1, 0, 0xFF0000FF, 0, 0}, {1, 1, 0, 0xFFFFFF00, 0, 0},   {-1, 1, 0, 0xFFFF0000, 0, 0}};
+    const std::vector<TexturedVertex> fan = {{0, 0, 0, white, 0, 0},        {-1, 1, 0, 0xFFFF0000, 0, 0},
+                                             {-1, -1, 0, 0xFF00FF00, 0, 0}, {1, -1, 0, 0xFF0000FF, 0, 0},
+                                             {1, 1, 0, 0xFFFFFF00, 0, 0},   {-1, 1, 0, 0xFFFF0000, 0, 0}};
     device->SetShadeMode(ShadeMode::Flat);
     const QImage frame = Render(100, 100, black, [&] { DrawFan(fan); });
-    ExpectColour(frame, 10, 50, 0xFFFF0000, 0);  // left
-    ExpectColour(frame, 50, 90, 0xFF00FF00, 0);  // bottom
-    ExpectColour(frame, 90, 50, 0xFF0000FF, 0);  // right
-    ExpectColour(frame, 50, 10, 0xFFFFFF00, 0);  // top
+    ExpectColour(frame, 10, 50, 0xFFFF0000, 0); // left
+    ExpectColour(frame, 50, 90, 0xFF00FF00, 0); // bottom
+    ExpectColour(frame, 90, 50, 0xFF0000FF, 0); // right
+    ExpectColour(frame, 50, 10, 0xFFFFFF00, 0); // top
 }
 
 TEST_F(GlDeviceTest, TextureReplacesVertexColourAndAlpha)
@@ -269,12 +272,14 @@ TEST_F(GlDeviceTest, TextLandsInItsBandWithoutDisturbingStates)
     device->SetMatrix(MatrixKind::World, Matrix4::Translation(0.5f, 0.5f, 0));
     device->SetMatrix(MatrixKind::View, Matrix4::Scaling(3, 3, 1));
     const auto rectangle = FullRectangle(0x80FF0000);
-    const QImage frame = Render(400, 200, black, [&] {
-        device->DrawText(*font, L"HOH", {-300, 60, 700, 100}, white);
-        device->SetMatrix(MatrixKind::View, Matrix4::Identity());
-        device->SetMatrix(MatrixKind::World, Matrix4::Scaling(1, 0.1f, 1));
-        DrawFan(rectangle);
-    });
+    const QImage frame = Render(400, 200, black,
+                                [&]
+                                {
+                                    device->DrawText(*font, L"HOH", {-300, 60, 700, 100}, white);
+                                    device->SetMatrix(MatrixKind::View, Matrix4::Identity());
+                                    device->SetMatrix(MatrixKind::World, Matrix4::Scaling(1, 0.1f, 1));
+                                    DrawFan(rectangle);
+                                });
 
     int lit = 0;
     for (int y = 0; y < frame.height(); ++y)
@@ -299,8 +304,10 @@ TEST_F(GlDeviceTest, TextKeepsItsColourInsideADarkRim)
 {
     const auto font = device->CreateFont(40, 700, L"Rockwell");
     ASSERT_TRUE(font);
-    const QImage frame =
-        Render(400, 200, 0xFFC8C8C8, [&] { device->DrawText(*font, L"HOH", {-300, 60, 700, 100}, 0xFF00FF00); });
+    const QImage frame = Render(400, 200, 0xFFC8C8C8,
+                                [&] {
+                                    device->DrawText(*font, L"HOH", {-300, 60, 700, 100}, 0xFF00FF00);
+                                });
 
     int fill = 0;
     int rim = 0;

@@ -25,7 +25,7 @@ const TexturedVertex fan[4] = {
     {0, 1, 0, 0xFF405060, 0.5f, 0.0f},
     {-1, 0, 0, 0xFF708090, 0.0f, 0.5f},
 };
-}  // namespace
+} // namespace
 
 TEST(HeadlessDevice, DrawRecordsVerticesWithTheStatesInForce)
 {
@@ -100,8 +100,9 @@ TEST(HeadlessDevice, FrameSequenceIsRecordedInOrder)
     {
         kinds.push_back(call.kind);
     }
-    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::SetRenderTarget, Kind::BeginScene, Kind::Clear, Kind::SetPointSprites,
-                                        Kind::DrawPoints, Kind::EndScene, Kind::Present}));
+    EXPECT_EQ(kinds,
+              (std::vector<Kind>{Kind::SetRenderTarget, Kind::BeginScene, Kind::Clear, Kind::SetPointSprites,
+                                 Kind::DrawPoints, Kind::EndScene, Kind::Present}));
     EXPECT_EQ(device->Calls()[2].color, 0xFF336699u);
     const RecordedCall& draw = device->Calls()[4];
     ASSERT_EQ(draw.points.size(), 1u);
@@ -123,7 +124,7 @@ TEST(HeadlessDevice, RecordingOffKeepsCountersOnly)
     device->Draw(PrimitiveKind::TriangleFan, fan, 4);
     device->DrawText(*font, L"Player", {0, 0, 100, 50}, 0xFFFFFFFF);
     device->SetFillMode(FillMode::Point);
-    EXPECT_EQ(device->Calls().size(), 1u);  // the font, made while recording
+    EXPECT_EQ(device->Calls().size(), 1u); // the font, made while recording
     EXPECT_EQ(device->DrawCalls(), 2);
     EXPECT_EQ(device->FontsCreated(), 1);
     EXPECT_EQ(device->CurrentFillMode(), FillMode::Point);
@@ -147,7 +148,8 @@ TEST(HeadlessDevice, TextureDecodingFailsAlikeForMissingAndCorruptFiles)
 {
     TestImageFiles files;
     const auto device = CreateHeadlessDevice();
-    for (const std::string& path : {files.Path("missing.png"), files.Corrupt("corrupt.png"), files.Corrupt("bad.jpg")})
+    for (const std::string& path :
+         {files.Path("missing.png"), files.Corrupt("corrupt.png"), files.Corrupt("bad.jpg")})
     {
         std::string error;
         EXPECT_EQ(device->LoadTexture(path, &error), nullptr) << path;
@@ -164,11 +166,12 @@ TEST(HeadlessDevice, TexturesDecodeJpegAndPngWithAlpha)
     const auto device = CreateHeadlessDevice();
     const QImage quadrants = TestImageFiles::Quadrants(16);
 
-    const auto png = std::dynamic_pointer_cast<HeadlessTexture>(device->LoadTexture(files.Save("q.png", quadrants), nullptr));
+    const auto png = std::dynamic_pointer_cast<HeadlessTexture>(
+        device->LoadTexture(files.Save("q.png", quadrants), nullptr));
     ASSERT_TRUE(png);
     EXPECT_EQ(png->Width(), 16);
     EXPECT_EQ(png->Height(), 16);
-    EXPECT_EQ(png->Image().pixel(0, 0), qRgb(255, 0, 0));     // top row first
+    EXPECT_EQ(png->Image().pixel(0, 0), qRgb(255, 0, 0)); // top row first
     EXPECT_EQ(qAlpha(png->Image().pixel(15, 15)), 128);
 
     const auto jpeg = device->LoadTexture(files.Save("q.jpg", quadrants), nullptr);
@@ -219,10 +222,12 @@ TEST(MessageBox, HandlerInterceptsAndWithoutApplicationGoesToStderr)
 {
     std::wstring seenText;
     std::wstring seenCaption;
-    SetMessageBoxHandler([&](const std::wstring& text, const std::wstring& caption) {
-        seenText = text;
-        seenCaption = caption;
-    });
+    SetMessageBoxHandler(
+        [&](const std::wstring& text, const std::wstring& caption)
+        {
+            seenText = text;
+            seenCaption = caption;
+        });
     ShowMessageBox(nullptr, L"Creation failed", L"Owner::Operation", MessageIcon::Error);
     EXPECT_EQ(seenText, L"Creation failed");
     EXPECT_EQ(seenCaption, L"Owner::Operation");

@@ -27,7 +27,7 @@ void ExpectNear(Point actual, Point expected)
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
     EXPECT_NEAR(actual.z, expected.z, 1e-5f);
 }
-}  // namespace
+} // namespace
 
 TEST(Matrix4, RotationZTurnsCounterClockwiseWithFloatTrigonometry)
 {

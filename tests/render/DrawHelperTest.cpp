@@ -39,7 +39,10 @@ protected:
         ADD_FAILURE() << "no such call recorded";
         return none;
     }
-    const std::vector<TexturedVertex>& LastVertices() const { return Last(RecordedCall::Kind::Draw).vertices; }
+    const std::vector<TexturedVertex>& LastVertices() const
+    {
+        return Last(RecordedCall::Kind::Draw).vertices;
+    }
 
     HZRD3D_GraphicsSystem& graphics = HZRD3D_GraphicsSystem::GetInstance();
     std::shared_ptr<HeadlessDevice> device;
@@ -54,7 +57,7 @@ void ExpectVertex(const TexturedVertex& v, float x, float y, float u, float vv)
     EXPECT_NEAR(v.u, u, 1e-6f);
     EXPECT_NEAR(v.v, vv, 1e-6f);
 }
-}  // namespace
+} // namespace
 
 TEST_F(DrawHelperTest, CircleVertexCountFollowsDetailLevel)
 {
@@ -211,7 +214,7 @@ TEST_F(DrawHelperTest, TransformAppliesPivotScaleAndTranslation)
 
 TEST_F(DrawHelperTest, WorldMatrixFollowsTheStackTop)
 {
-    ASSERT_TRUE(helper.PushMatrix());  // creates the stack on first use
+    ASSERT_TRUE(helper.PushMatrix()); // creates the stack on first use
     const MatrixStack* stack = helper.GetMatrixStack();
     ASSERT_NE(stack, nullptr);
     helper.ApplyTransform(3, 0, 0, 1, 1, 1, 0, 0, 0, 0);
@@ -254,7 +257,7 @@ TEST_F(DrawHelperTest, TextBandAndOpaqueColour)
     EXPECT_EQ(call.text, L"Player #1's Turn");
     EXPECT_EQ(call.rect.left, -200);
     EXPECT_EQ(call.rect.right, 800);
-    EXPECT_EQ(call.rect.top, -32);  // 51 / 2 truncates to 25
+    EXPECT_EQ(call.rect.top, -32); // 51 / 2 truncates to 25
     EXPECT_EQ(call.rect.bottom, 18);
     EXPECT_EQ(call.color, HZR_Color::FromRGBA(10, 20, 30, 255).GetARGB());
 }

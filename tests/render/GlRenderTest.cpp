@@ -110,7 +110,7 @@ int BrightestAround(const QImage& frame, int x, int y)
 
 const HZR_Color white = HZR_Color::FromRGBA(255, 255, 255, 255);
 constexpr std::uint32_t black = 0xFF000000u;
-}  // namespace
+} // namespace
 
 class GlRenderTest : public ::testing::Test
 {
@@ -130,9 +130,9 @@ protected:
         static char* argv[] = {name, nullptr};
         app = new QApplication(argc, argv);
 
-        SetMessageBoxHandler([](const std::wstring& text, const std::wstring& caption) {
-            unavailable = QString::fromStdWString(caption + L": " + text).toStdString();
-        });
+        SetMessageBoxHandler(
+            [](const std::wstring& text, const std::wstring& caption)
+            { unavailable = QString::fromStdWString(caption + L": " + text).toStdString(); });
         SinkWindow focus(10, 10);
         if (!HZRD3D_GraphicsSystem::GetInstance().CreateGraphicsContext(WindowRef(&focus)))
         {
@@ -176,13 +176,16 @@ protected:
 TEST_F(GlRenderTest, SmoothDiscIsLighterAtTheCentreAndFlatDiscIsEven)
 {
     ASSERT_TRUE(view->attached);
-    const auto disc = [this](int shadeMode) {
-        return view->Draw(black, [this, shadeMode] {
-            helper.SetFillColor(HZR_Color::FromRGBA(40, 40, 40, 255));
-            helper.SetShadeColor(white);
-            helper.SetShadeMode(shadeMode);
-            helper.DrawCircle(0, 0, 0, 40);
-        });
+    const auto disc = [this](int shadeMode)
+    {
+        return view->Draw(black,
+                          [this, shadeMode]
+                          {
+                              helper.SetFillColor(HZR_Color::FromRGBA(40, 40, 40, 255));
+                              helper.SetShadeColor(white);
+                              helper.SetShadeMode(shadeMode);
+                              helper.DrawCircle(0, 0, 0, 40);
+                          });
     };
     const QImage smooth = disc(1);
     ASSERT_EQ(smooth.size(), QSize(200, 100));
@@ -195,19 +198,21 @@ TEST_F(GlRenderTest, SmoothDiscIsLighterAtTheCentreAndFlatDiscIsEven)
     {
         EXPECT_TRUE(Near(flat.pixel(p), qRgb(40, 40, 40), 2)) << p.x() << ", " << p.y();
     }
-    EXPECT_EQ(flat.pixel(5, 5), black);  // outside the disc
+    EXPECT_EQ(flat.pixel(5, 5), black); // outside the disc
 }
 
 TEST_F(GlRenderTest, TexturedRectangleShowsItsImageMirrored)
 {
     TemporaryWorkingDirectory files;
     files.SaveImage("quadrants.png", TestImageFiles::Quadrants(64));
-    const QImage frame = view->Draw(black, [this] {
-        helper.SetTextureName(L"quadrants.png");
-        helper.SetTextured(true);
-        helper.DrawRectangle(-100, -50, 0, 100, 50, 0);
-        helper.SetTextured(false);
-    });
+    const QImage frame = view->Draw(black,
+                                    [this]
+                                    {
+                                        helper.SetTextureName(L"quadrants.png");
+                                        helper.SetTextured(true);
+                                        helper.DrawRectangle(-100, -50, 0, 100, 50, 0);
+                                        helper.SetTextured(false);
+                                    });
     // Image: red, green over blue, white; upright but left and right swapped.
     EXPECT_TRUE(Near(frame.pixel(50, 25), qRgb(0, 255, 0), 2));
     EXPECT_TRUE(Near(frame.pixel(150, 25), qRgb(255, 0, 0), 2));
@@ -217,14 +222,17 @@ TEST_F(GlRenderTest, TexturedRectangleShowsItsImageMirrored)
 
 TEST_F(GlRenderTest, BlendingMixesByTheSourceAlpha)
 {
-    const auto halfRed = [this](bool blending) {
-        return view->Draw(0xFFCCCCCCu, [this, blending] {
-            helper.SetFillColor(HZR_Color::FromRGBA(255, 0, 0, 128));
-            helper.SetShadeMode(0);
-            helper.SetBlending(blending);
-            helper.DrawRectangle(-50, -25, 0, 50, 25, 0);
-            helper.SetBlending(false);
-        });
+    const auto halfRed = [this](bool blending)
+    {
+        return view->Draw(0xFFCCCCCCu,
+                          [this, blending]
+                          {
+                              helper.SetFillColor(HZR_Color::FromRGBA(255, 0, 0, 128));
+                              helper.SetShadeMode(0);
+                              helper.SetBlending(blending);
+                              helper.DrawRectangle(-50, -25, 0, 50, 25, 0);
+                              helper.SetBlending(false);
+                          });
     };
     // 128/255 of red over 127/255 of light grey.
     EXPECT_TRUE(Near(halfRed(true).pixel(100, 50), qRgb(230, 102, 102), 3));
@@ -233,13 +241,15 @@ TEST_F(GlRenderTest, BlendingMixesByTheSourceAlpha)
 
 TEST_F(GlRenderTest, WireframeCircleShowsItsSpokes)
 {
-    const QImage frame = view->Draw(black, [this] {
-        helper.SetFillColor(white);
-        helper.SetShadeMode(0);
-        helper.SetFillMode(1);
-        helper.SetDetailLevel(0);
-        helper.DrawCircle(0, 0, 0, 40);
-    });
+    const QImage frame = view->Draw(black,
+                                    [this]
+                                    {
+                                        helper.SetFillColor(white);
+                                        helper.SetShadeMode(0);
+                                        helper.SetFillMode(1);
+                                        helper.SetDetailLevel(0);
+                                        helper.DrawCircle(0, 0, 0, 40);
+                                    });
     // Spokes at 0, 45 and 90 degrees; window y runs down.
     EXPECT_GT(BrightestAround(frame, 120, 50), 3 * 200);
     EXPECT_GT(BrightestAround(frame, 114, 36), 3 * 200);
@@ -282,7 +292,8 @@ TEST_F(GlRenderTest, TwoViewsEachShowTheirOwnPicture)
     ASSERT_TRUE(view->attached);
     ASSERT_TRUE(other.attached);
 
-    const auto disc = [this] {
+    const auto disc = [this]
+    {
         helper.SetFillColor(white);
         helper.SetShadeMode(0);
         helper.DrawCircle(0, 0, 0, 10);

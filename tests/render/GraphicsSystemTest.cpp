@@ -47,7 +47,7 @@ protected:
     std::shared_ptr<HeadlessDevice> device;
     TemporaryWorkingDirectory files;
 };
-}  // namespace
+} // namespace
 
 TEST_F(GraphicsSystemTest, ContextIsMadeOnceAndReleasedCompletely)
 {
@@ -170,7 +170,7 @@ TEST_F(GraphicsSystemTest, MissingFileIsReportedOnEveryBind)
     EXPECT_FALSE(graphics.BindTexture(L"missing.png", 0));
     EXPECT_EQ(status.Texts(), (std::vector<std::wstring>(2, L"**ERROR** [missing.png]: file not found!")));
     EXPECT_EQ(CachedNames(), std::vector<std::wstring>{L"a.png"});
-    EXPECT_EQ(BoundPath(), "a.png");  // the stage keeps what it had
+    EXPECT_EQ(BoundPath(), "a.png"); // the stage keeps what it had
 }
 
 TEST_F(GraphicsSystemTest, UnreadableFileIsReportedAndNotCached)

@@ -15,9 +15,8 @@ TEST(NoApplication, OpenGlContextFailsWithTheMessageBox)
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
     HZRD3D_GraphicsSystem& graphics = HZRD3D_GraphicsSystem::GetInstance();
     std::vector<std::pair<std::wstring, std::wstring>> messages;
-    SetMessageBoxHandler([&](const std::wstring& text, const std::wstring& caption) {
-        messages.emplace_back(text, caption);
-    });
+    SetMessageBoxHandler([&](const std::wstring& text, const std::wstring& caption)
+                         { messages.emplace_back(text, caption); });
     EXPECT_FALSE(graphics.CreateGraphicsContext(WindowRef()));
     SetMessageBoxHandler({});
     EXPECT_EQ(graphics.GetDevice(), nullptr);

@@ -64,7 +64,7 @@ protected:
     QWidget window;
     ClearingHandler handler;
 };
-}  // namespace
+} // namespace
 
 TEST_F(WindowHandlerTest, DeviceAndWorldMapOntoEachOther)
 {
@@ -135,7 +135,7 @@ TEST_F(WindowHandlerTest, EmptyBoundsOrNoWindowMapToTheCentre)
     int dx = -1;
     int dy = -1;
     handler.SetWorldBounds(Box(4, 6, 10, 8));
-    handler.DeviceToWorld(3, 3, wx, wy);  // no window yet
+    handler.DeviceToWorld(3, 3, wx, wy); // no window yet
     EXPECT_EQ(wx, 7.0f);
     EXPECT_EQ(wy, 7.0f);
     handler.WorldToDevice(1, 1, dx, dy);
@@ -165,7 +165,8 @@ TEST_F(WindowHandlerTest, ViewTransformStretchesTheBoundsOverTheWindow)
     handler.AttachToWindow(WindowRef(&window));
     handler.SetViewTransform();
     const Matrix4& view = device->GetMatrix(MatrixKind::View);
-    EXPECT_EQ(view, Matrix4::Multiply(Matrix4::Translation(-42, -40, 0), Matrix4::Scaling(2.0f / 64, 2.0f / 40, 1)));
+    EXPECT_EQ(view, Matrix4::Multiply(Matrix4::Translation(-42, -40, 0),
+                                      Matrix4::Scaling(2.0f / 64, 2.0f / 40, 1)));
     float x = 10;
     float y = 60;
     float z = 3;
@@ -203,7 +204,7 @@ TEST_F(WindowHandlerTest, AttachTakesDeviceAndSwapChainAndDetachReleasesThem)
     EXPECT_FALSE(handler.AttachToWindow(WindowRef()));
     EXPECT_TRUE(second.expired());
     EXPECT_EQ(handler.GetDevice(), nullptr);
-    EXPECT_EQ(handler.GetWindow(), WindowRef(&other));  // a failed attach keeps the window
+    EXPECT_EQ(handler.GetWindow(), WindowRef(&other)); // a failed attach keeps the window
 
     handler.AttachToWindow(WindowRef(&window));
     handler.DetachFromWindow();
@@ -220,7 +221,7 @@ TEST_F(WindowHandlerTest, AttachFailsWithoutDeviceOrClientArea)
     device = graphics.CreateHeadlessContext();
     window.resize(0, 100);
     EXPECT_FALSE(handler.AttachToWindow(WindowRef(&window)));
-    EXPECT_NE(handler.GetDevice(), nullptr);  // kept until the next attach or detach
+    EXPECT_NE(handler.GetDevice(), nullptr); // kept until the next attach or detach
     EXPECT_EQ(handler.GetSwapChain(), nullptr);
 }
 

@@ -13,7 +13,8 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 
-namespace {
+namespace
+{
 
 struct SilentCase
 {
@@ -27,7 +28,7 @@ class AutoSoundSystemSilence : public testing::TestWithParam<SilentCase>
 {
 };
 
-}  // namespace
+} // namespace
 
 TEST_P(AutoSoundSystemSilence, GoesSilentWithOneNoticeAndRecords)
 {
@@ -56,10 +57,8 @@ TEST_P(AutoSoundSystemSilence, GoesSilentWithOneNoticeAndRecords)
 INSTANTIATE_TEST_SUITE_P(
     , AutoSoundSystemSilence,
     testing::Values(SilentCase{"SwitchedOff", "JAXO_AUDIO", "off", "JAXO_AUDIO=off"},
-                    SilentCase{"DiskDriver", "SDL_AUDIODRIVER", "disk",
-                               "no audio device (SDL's disk driver"},
-                    SilentCase{"UnknownDriver", "SDL_AUDIODRIVER", "no-such-driver",
-                               "no audio device ("}),
+                    SilentCase{"DiskDriver", "SDL_AUDIODRIVER", "disk", "no audio device (SDL's disk driver"},
+                    SilentCase{"UnknownDriver", "SDL_AUDIODRIVER", "no-such-driver", "no audio device ("}),
     [](const testing::TestParamInfo<SilentCase>& info) { return info.param.name; });
 
 // Without a sound card the ALSA library would print a screenful of its own.
@@ -70,7 +69,8 @@ TEST(AutoSoundSystem, NoticeStaysOneLineWhenAlsaFindsNoCard)
     testing::internal::CaptureStderr();
     sound.Init(22050, 33);
     const std::string notice = testing::internal::GetCapturedStderr();
-    if (sound.SilentRecord() == nullptr) {
+    if (sound.SilentRecord() == nullptr)
+    {
         GTEST_SKIP() << "this machine has a sound card";
     }
     EXPECT_EQ(std::count(notice.begin(), notice.end(), '\n'), 1) << notice;

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr int kRate = 22050;
 constexpr int kChannels = 33;
@@ -26,8 +27,10 @@ protected:
 
     bool AnyChannelBusy() const
     {
-        for (int channel = 0; channel < kChannels; ++channel) {
-            if (sound.IsChannelBusy(channel)) {
+        for (int channel = 0; channel < kChannels; ++channel)
+        {
+            if (sound.IsChannelBusy(channel))
+            {
                 return true;
             }
         }
@@ -40,7 +43,7 @@ protected:
     MixerSoundSystem sound;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MixerSoundSystemTest, PlaysASampleOnTheNamedChannelOnly)
 {
@@ -48,7 +51,7 @@ TEST_F(MixerSoundSystemTest, PlaysASampleOnTheNamedChannelOnly)
     ASSERT_FALSE(sample.IsEmpty());
 
     sound.PlaySample(31, sample);
-    sound.PlaySample(31, sample);  // replaces the effect still playing there
+    sound.PlaySample(31, sample); // replaces the effect still playing there
 
     EXPECT_TRUE(sound.IsChannelBusy(31));
     EXPECT_FALSE(sound.IsChannelBusy(30));
@@ -80,7 +83,7 @@ TEST_F(MixerSoundSystemTest, PlaysALoopingStreamOnceItAcceptsTheLoopCount)
     sound.PlayStream(32, music);
 
     EXPECT_TRUE(sound.IsStreamPlaying());
-    EXPECT_FALSE(AnyChannelBusy());  // the music keeps off the effect channels
+    EXPECT_FALSE(AnyChannelBusy()); // the music keeps off the effect channels
 }
 
 TEST_F(MixerSoundSystemTest, MissingOrCorruptFilesGiveEmptyHandles)
@@ -92,7 +95,8 @@ TEST_F(MixerSoundSystemTest, MissingOrCorruptFilesGiveEmptyHandles)
     WriteBytes(garbage, std::string(400, '\x5a'));
     WriteBytes(empty, "");
 
-    for (const std::string& file : {dir.File("missing.wav"), truncated, garbage, empty, dir.File("")}) {
+    for (const std::string& file : {dir.File("missing.wav"), truncated, garbage, empty, dir.File("")})
+    {
         SCOPED_TRACE(file);
         const SoundSample sample = sound.LoadSample(1, file);
         EXPECT_TRUE(sample.IsEmpty());

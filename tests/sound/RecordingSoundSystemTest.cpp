@@ -20,11 +20,9 @@ TEST(RecordingSoundSystem, RecordsStartUpAndEffectsInOrderWithTheirChannels)
     sound.PlaySample(0, hit);
 
     EXPECT_THAT(sound.Calls(),
-                ElementsAre("Init 22050 33", "OpenStream jungle.wav loop",
-                            "SetLoopCount jungle.wav 1", "PlayStream 32 jungle.wav",
-                            "LoadSample 0 ow2.wav", "LoadSample 1 manic.wav",
-                            "PlaySample 31 manic.wav", "PlaySample 0 ow2.wav",
-                            "PlaySample 0 ow2.wav"));
+                ElementsAre("Init 22050 33", "OpenStream jungle.wav loop", "SetLoopCount jungle.wav 1",
+                            "PlayStream 32 jungle.wav", "LoadSample 0 ow2.wav", "LoadSample 1 manic.wav",
+                            "PlaySample 31 manic.wav", "PlaySample 0 ow2.wav", "PlaySample 0 ow2.wav"));
 }
 
 TEST(RecordingSoundSystem, LeavesOutPlaysThatWouldDoNothing)
@@ -38,7 +36,7 @@ TEST(RecordingSoundSystem, LeavesOutPlaysThatWouldDoNothing)
     sound.PlaySample(0, SoundSample());
     sound.PlaySample(-1, hit);
     sound.PlaySample(33, hit);
-    sound.PlaySample(0, SoundSample(7));  // a slot nothing was loaded into
+    sound.PlaySample(0, SoundSample(7)); // a slot nothing was loaded into
     sound.PlayStream(0, SoundStream());
     sound.PlayStream(33, music);
     sound.PlayStream(32, SoundStream(music.Id() + 1));

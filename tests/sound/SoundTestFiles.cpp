@@ -25,7 +25,8 @@ std::string TempDir::File(const std::string& name) const
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name(name)
 {
-    if (const char* current = std::getenv(name)) {
+    if (const char* current = std::getenv(name))
+    {
         old = current;
     }
     setenv(name, value, 1);
@@ -33,23 +34,28 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : name(name)
 
 ScopedEnv::~ScopedEnv()
 {
-    if (old) {
+    if (old)
+    {
         setenv(name.c_str(), old->c_str(), 1);
-    } else {
+    }
+    else
+    {
         unsetenv(name.c_str());
     }
 }
 
-namespace {
+namespace
+{
 
 void PutLittleEndian(std::string& out, std::uint32_t value, int bytes)
 {
-    for (int i = 0; i < bytes; ++i) {
+    for (int i = 0; i < bytes; ++i)
+    {
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
     }
 }
 
-}  // namespace
+} // namespace
 
 void WriteToneWav(const std::string& file, int mixRate, double seconds)
 {
@@ -59,15 +65,16 @@ void WriteToneWav(const std::string& file, int mixRate, double seconds)
     PutLittleEndian(wav, 36 + dataBytes, 4);
     wav += "WAVEfmt ";
     PutLittleEndian(wav, 16, 4);
-    PutLittleEndian(wav, 1, 2);  // PCM
-    PutLittleEndian(wav, 1, 2);  // mono
+    PutLittleEndian(wav, 1, 2); // PCM
+    PutLittleEndian(wav, 1, 2); // mono
     PutLittleEndian(wav, static_cast<std::uint32_t>(mixRate), 4);
     PutLittleEndian(wav, static_cast<std::uint32_t>(mixRate) * 2, 4);
     PutLittleEndian(wav, 2, 2);
     PutLittleEndian(wav, 16, 2);
     wav += "data";
     PutLittleEndian(wav, dataBytes, 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
+    for (std::uint32_t i = 0; i < frames; ++i)
+    {
         const std::int16_t sample = (i / 50) % 2 == 0 ? 4000 : -4000;
         PutLittleEndian(wav, static_cast<std::uint16_t>(sample), 2);
     }

@@ -13,7 +13,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 const QColor kMist(172, 192, 180);
 
@@ -77,12 +78,15 @@ void BackdropPainter::PaintSky(QPainter& painter, int width, int height)
     painter.restore();
 }
 
-void BackdropPainter::AddCrown(std::vector<Puff>& puffs, QPointF centre, double radius, double flatness, Prng& rng)
+void BackdropPainter::AddCrown(std::vector<Puff>& puffs, QPointF centre, double radius, double flatness,
+                               Prng& rng)
 {
     const int count = 4 + rng.Below(3);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         const double r = radius * rng.Range(0.45, 0.7);
-        const QPointF at = centre + QPointF(rng.Signed() * radius * 1.1, rng.Signed() * radius * 0.3 * flatness);
+        const QPointF at =
+            centre + QPointF(rng.Signed() * radius * 1.1, rng.Signed() * radius * 0.3 * flatness);
         puffs.push_back({at, r, r * flatness * rng.Range(0.85, 1.0)});
     }
 }
@@ -96,16 +100,19 @@ void BackdropPainter::PaintPuff(QPainter& painter, const Puff& puff, const QBrus
     painter.fillPath(ellipse, brush);
     // Leaves break up the upper rim so the clump reads as foliage.
     const int leaves = 7 + rng.Below(4);
-    for (int i = 0; i < leaves; ++i) {
+    for (int i = 0; i < leaves; ++i)
+    {
         const double a = std::numbers::pi * (1.05 + 0.9 * (i + rng.Uniform()) / leaves);
         const QPointF rim = puff.centre + QPointF(std::cos(a) * puff.rx * 0.9, std::sin(a) * puff.ry * 0.9);
         const double length = puff.rx * rng.Range(0.25, 0.4);
-        painter.fillPath(JunglePlants::Leaf(rim, a * 180.0 / std::numbers::pi + rng.Range(-30.0, 30.0), length, length * 0.35),
+        painter.fillPath(JunglePlants::Leaf(rim, a * 180.0 / std::numbers::pi + rng.Range(-30.0, 30.0),
+                                            length, length * 0.35),
                          brush);
     }
 }
 
-void BackdropPainter::PaintTrunk(QPainter& painter, QPointF base, QPointF top, double width, const QColor& color)
+void BackdropPainter::PaintTrunk(QPainter& painter, QPointF base, QPointF top, double width,
+                                 const QColor& color)
 {
     const QPointF mid = (base + top) / 2.0 + QPointF(width * 0.6, 0);
     QPainterPath trunk(base + QPointF(-width, 0));
@@ -119,7 +126,8 @@ void BackdropPainter::PaintTrunk(QPainter& painter, QPointF base, QPointF top, d
     painter.fillPath(trunk, bark);
 }
 
-void BackdropPainter::PaintPalm(QPainter& painter, QPointF base, double height, const QColor& color, Prng& rng)
+void BackdropPainter::PaintPalm(QPainter& painter, QPointF base, double height, const QColor& color,
+                                Prng& rng)
 {
     const double lean = rng.Signed() * height * 0.25;
     const QPointF top = base + QPointF(lean, -height);
@@ -129,7 +137,8 @@ void BackdropPainter::PaintPalm(QPainter& painter, QPointF base, double height, 
     pen.setCapStyle(Qt::RoundCap);
     painter.strokePath(trunk, pen);
     const int fronds = 7 + rng.Below(3);
-    for (int i = 0; i < fronds; ++i) {
+    for (int i = 0; i < fronds; ++i)
+    {
         const double angle = -180.0 + 180.0 * (i + 0.5) / fronds + rng.Range(-10.0, 10.0);
         const double droop = (angle < -90.0 ? -1.0 : 1.0) * rng.Range(50.0, 90.0);
         JunglePlants::DrawFrond(painter, top, angle, height * rng.Range(0.35, 0.5), droop, color, rng);
@@ -142,7 +151,8 @@ void BackdropPainter::PaintLayer(QPainter& painter, int width, int height, const
     const double radius = layer.radius * height;
     std::vector<Puff> puffs;
     QPolygonF body;
-    for (double x = -radius; x < width + radius; x += radius * rng.Range(0.7, 1.0)) {
+    for (double x = -radius; x < width + radius; x += radius * rng.Range(0.7, 1.0))
+    {
         const double y = height * (layer.top + layer.wave * skyline.Fractal(x / (height * 0.7), 0.0, 4, 0.6));
         // Now and then a taller crown breaks the line.
         const double lift = rng.Uniform() < 0.2 ? radius * rng.Range(0.5, 1.0) : 0.0;
@@ -153,7 +163,8 @@ void BackdropPainter::PaintLayer(QPainter& painter, int width, int height, const
 
     // Trees and palms rise out of the layer, spread evenly with some jitter,
     // leaving the middle open.
-    auto spot = [&](int i, int count) {
+    auto spot = [&](int i, int count)
+    {
         double fx = (i + 0.5) / count + rng.Signed() * 0.3 / count;
         if (std::abs(fx - 0.5) < 0.12)
             fx = 0.5 + (fx < 0.5 ? -0.12 : 0.12);
@@ -161,19 +172,23 @@ void BackdropPainter::PaintLayer(QPainter& painter, int width, int height, const
     };
     const QColor bark = layer.color.darker(100 + static_cast<int>(25 * layer.contrast));
     const double ground = height * (layer.top + 0.12);
-    for (int i = 0; i < layer.palms; ++i) {
+    for (int i = 0; i < layer.palms; ++i)
+    {
         const double x = spot(i, layer.palms) + rng.Signed() * radius * 2.0;
         PaintPalm(painter, QPointF(x, ground), ground - height * (layer.treeHeight + rng.Range(0.0, 0.1)),
                   layer.color.darker(100 + static_cast<int>(12 * layer.contrast)), rng);
     }
     std::vector<QPointF> crowns;
-    for (int i = 0; i < layer.trees; ++i) {
+    for (int i = 0; i < layer.trees; ++i)
+    {
         const double x = spot(i, layer.trees);
-        const QPointF top(x + rng.Signed() * radius * 0.4, height * (layer.treeHeight + rng.Range(0.0, 0.06)));
+        const QPointF top(x + rng.Signed() * radius * 0.4,
+                          height * (layer.treeHeight + rng.Range(0.0, 0.06)));
         const double trunk = radius * rng.Range(0.12, 0.17);
         const QPointF fork = top + QPointF(0, radius * 0.9);
         PaintTrunk(painter, QPointF(x, ground), fork, trunk, bark);
-        for (double side : {-1.0, 0.0, 1.0}) {
+        for (double side : {-1.0, 0.0, 1.0})
+        {
             QPen pen(bark, trunk * (side == 0.0 ? 0.8 : 0.6));
             pen.setCapStyle(Qt::RoundCap);
             painter.setPen(pen);
@@ -198,13 +213,15 @@ void BackdropPainter::PaintLayer(QPainter& painter, int width, int height, const
         PaintPuff(painter, puff, brush, rng);
 
     // Lianas hanging from the big crowns.
-    for (const QPointF& crown : crowns) {
-        for (int i = 0; i < 3; ++i) {
+    for (const QPointF& crown : crowns)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
             const QPointF from = crown + QPointF(rng.Signed() * radius, radius * 0.3);
             QPainterPath liana(from);
             const double length = height * rng.Range(0.08, 0.2);
-            liana.cubicTo(from + QPointF(rng.Signed() * 6.0, length * 0.4), from + QPointF(rng.Signed() * 6.0, length * 0.8),
-                          from + QPointF(0, length));
+            liana.cubicTo(from + QPointF(rng.Signed() * 6.0, length * 0.4),
+                          from + QPointF(rng.Signed() * 6.0, length * 0.8), from + QPointF(0, length));
             painter.strokePath(liana, QPen(bark, rng.Range(1.0, 1.8)));
         }
     }
@@ -215,12 +232,14 @@ void BackdropPainter::PaintLightShafts(QPainter& painter, int width, int height)
     painter.save();
     const double xs[] = {0.36, 0.44, 0.53, 0.6};
     const double spread[] = {0.035, 0.02, 0.03, 0.018};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         const double top = xs[i] * width;
         const double half = spread[i] * width;
         QPolygonF shaft;
         shaft << QPointF(top - half * 0.4, 0) << QPointF(top + half * 0.4, 0)
-              << QPointF(top + half * 2.2 + height * 0.25, height) << QPointF(top - half * 0.2 + height * 0.25, height);
+              << QPointF(top + half * 2.2 + height * 0.25, height)
+              << QPointF(top - half * 0.2 + height * 0.25, height);
         QLinearGradient fade(0, 0, 0, height);
         fade.setColorAt(0.0, QColor(250, 246, 200, 34));
         fade.setColorAt(0.85, QColor(250, 246, 200, 0));
@@ -240,7 +259,8 @@ void BackdropPainter::PaintUndergrowth(QPainter& painter, int width, int height,
     QPainterPath bank;
     bank.setFillRule(Qt::WindingFill);
     const double radius = height * 0.06;
-    for (double x = -radius; x < width + radius; x += radius * rng.Range(0.7, 1.1)) {
+    for (double x = -radius; x < width + radius; x += radius * rng.Range(0.7, 1.1))
+    {
         const double y = height * (0.84 + 0.03 * line.Fractal(x / 120.0, 3.0, 3));
         bank.addEllipse(QPointF(x, y), radius * rng.Range(0.8, 1.3), radius * rng.Range(0.6, 0.9));
     }
@@ -251,20 +271,23 @@ void BackdropPainter::PaintUndergrowth(QPainter& painter, int width, int height,
     painter.fillPath(bank, shade);
 
     const QColor frond(66, 94, 76);
-    for (int i = 0; i < 26; ++i) {
+    for (int i = 0; i < 26; ++i)
+    {
         const double x = (i + rng.Range(0.0, 1.0)) * width / 26.0;
         const double angle = -90.0 + rng.Range(-55.0, 55.0);
         const double droop = (angle < -90.0 ? -1.0 : 1.0) * rng.Range(40.0, 80.0);
-        JunglePlants::DrawFrond(painter, QPointF(x, height * 0.97), angle, height * rng.Range(0.1, 0.18), droop,
-                                frond.lighter(static_cast<int>(rng.Range(95.0, 115.0))), rng);
+        JunglePlants::DrawFrond(painter, QPointF(x, height * 0.97), angle, height * rng.Range(0.1, 0.18),
+                                droop, frond.lighter(static_cast<int>(rng.Range(95.0, 115.0))), rng);
     }
     // Big leaves on stalks towards the sides, where they frame the level.
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 12; ++i)
+    {
         const double fx = rng.Range(0.0, 0.22);
         const bool left = i % 2 == 0;
         const double x = (left ? fx : 1.0 - fx) * width;
         const double tilt = rng.Range(20.0, 60.0);
-        const double angle = left ? -90.0 + tilt * (fx < 0.1 ? 1.0 : -1.0) : -90.0 - tilt * (fx < 0.1 ? 1.0 : -1.0);
+        const double angle =
+            left ? -90.0 + tilt * (fx < 0.1 ? 1.0 : -1.0) : -90.0 - tilt * (fx < 0.1 ? 1.0 : -1.0);
         JunglePlants::DrawBroadLeaf(painter, QPointF(x, height * 1.0), angle, height * rng.Range(0.12, 0.2),
                                     frond.lighter(static_cast<int>(rng.Range(100.0, 125.0))));
     }
@@ -276,33 +299,40 @@ void BackdropPainter::PaintCanopyFringe(QPainter& painter, int width, int height
     const QColor dark(30, 52, 40);
     QPainterPath fringe;
     fringe.setFillRule(Qt::WindingFill);
-    for (double x = -20; x < width + 20; x += rng.Range(14.0, 26.0)) {
+    for (double x = -20; x < width + 20; x += rng.Range(14.0, 26.0))
+    {
         const double edge = std::abs(x / width - 0.5) * 2.0; // 0 middle, 1 corners
         const double depth = height * (0.03 + 0.1 * edge * edge * edge) * rng.Range(0.7, 1.3);
         fringe.addEllipse(QPointF(x, 0), rng.Range(18.0, 32.0), depth);
     }
     painter.fillPath(fringe, dark);
 
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 7; ++i)
+    {
         const double a = rng.Range(0.0, 0.45) * width;
         const double b = a + rng.Range(0.08, 0.25) * width;
         const double sag = height * rng.Range(0.04, 0.12);
         JunglePlants::DrawVine(painter, QPointF(a, -2), QPointF(b, -2), sag, dark.lighter(120), rng);
-        JunglePlants::DrawVine(painter, QPointF(width - a, -2), QPointF(width - b, -2), sag, dark.lighter(120), rng);
+        JunglePlants::DrawVine(painter, QPointF(width - a, -2), QPointF(width - b, -2), sag,
+                               dark.lighter(120), rng);
     }
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         const double fx = rng.Range(0.02, 0.3);
         const double length = height * rng.Range(0.1, 0.3) * (1.0 - fx * 2.0);
         const double x = (i % 2 == 0) ? fx * width : (1.0 - fx) * width;
         JunglePlants::DrawHangingStrand(painter, QPointF(x, 0), length, dark.lighter(115), rng);
     }
-    for (double side : {0.0, 1.0}) {
+    for (double side : {0.0, 1.0})
+    {
         const double x = side * width;
         const double direction = side == 0.0 ? 1.0 : -1.0;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             const double angle = direction > 0 ? rng.Range(5.0, 50.0) : 180.0 - rng.Range(5.0, 50.0);
             JunglePlants::DrawFrond(painter, QPointF(x - direction * 10, -10 + i * 12.0), angle,
-                                    height * rng.Range(0.22, 0.32), direction * rng.Range(40.0, 70.0), dark, rng);
+                                    height * rng.Range(0.22, 0.32), direction * rng.Range(40.0, 70.0), dark,
+                                    rng);
         }
     }
 }

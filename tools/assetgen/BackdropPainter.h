@@ -21,10 +21,10 @@ public:
 private:
     struct Layer
     {
-        double top;        // fraction of the height where the crowns sit
-        double wave;       // fraction of the height the skyline rises and falls
-        double radius;     // crown size, fraction of the height
-        int trees;         // broad-crowned trees standing out of the layer
+        double top;    // fraction of the height where the crowns sit
+        double wave;   // fraction of the height the skyline rises and falls
+        double radius; // crown size, fraction of the height
+        int trees;     // broad-crowned trees standing out of the layer
         int palms;
         double treeHeight; // fraction of the height those trees reach up to
         double contrast;   // light and shade within the layer; less when far

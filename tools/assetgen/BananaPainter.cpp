@@ -9,7 +9,8 @@
 #include <limits>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 constexpr double kBend = 70.0 * std::numbers::pi / 180.0; // total turn along the banana
 constexpr double kWidth = 0.28;                           // thickness / length
@@ -49,7 +50,8 @@ QPainterPath Body(double length)
     const Arc arc = ArcFor(length);
     constexpr int kSteps = 48;
     QPainterPath path;
-    for (int i = 0; i <= kSteps; ++i) {
+    for (int i = 0; i <= kSteps; ++i)
+    {
         const double s = static_cast<double>(i) / kSteps;
         const QPointF p = OnArc(arc, s, Thickness(s, length) / 2.0);
         if (i == 0)
@@ -57,7 +59,8 @@ QPainterPath Body(double length)
         else
             path.lineTo(p);
     }
-    for (int i = kSteps; i >= 0; --i) {
+    for (int i = kSteps; i >= 0; --i)
+    {
         const double s = static_cast<double>(i) / kSteps;
         path.lineTo(OnArc(arc, s, -Thickness(s, length) / 2.0));
     }
@@ -105,7 +108,10 @@ void BananaPainter::Paint(QPainter& painter, const QTransform& place, double len
 
     // Rounded look: darker on the inner curve, a highlight along the belly.
     const double outer = arc.radius + width / 2.0;
-    auto at = [&](double offset) { return std::clamp((arc.radius + offset) / outer, 0.0, 1.0); };
+    auto at = [&](double offset)
+    {
+        return std::clamp((arc.radius + offset) / outer, 0.0, 1.0);
+    };
     QRadialGradient shade(arc.centre, outer);
     shade.setColorAt(0.0, QColor(214, 160, 24));
     shade.setColorAt(at(-width * 0.5), QColor(214, 160, 24));
@@ -123,7 +129,8 @@ void BananaPainter::Paint(QPainter& painter, const QTransform& place, double len
 
     // A faint ridge along the length.
     QPainterPath ridge;
-    for (int i = 0; i <= 32; ++i) {
+    for (int i = 0; i <= 32; ++i)
+    {
         const double s = 0.08 + 0.84 * i / 32.0;
         const QPointF p = OnArc(arc, s, Thickness(s, length) * 0.12);
         if (i == 0)
@@ -156,20 +163,25 @@ QTransform BananaPainter::FitToDisc(const std::vector<QPainterPath>& shapes, QPo
 {
     std::vector<QPointF> points;
     QRectF bounds;
-    for (const QPainterPath& shape : shapes) {
+    for (const QPainterPath& shape : shapes)
+    {
         bounds = bounds.united(shape.boundingRect());
         for (const QPolygonF& polygon : shape.toFillPolygons())
             points.insert(points.end(), polygon.begin(), polygon.end());
     }
-    auto farthestFrom = [&](QPointF c) {
+    auto farthestFrom = [&](QPointF c)
+    {
         double farthest = 0.0;
         for (const QPointF& p : points)
             farthest = std::max(farthest, std::hypot(p.x() - c.x(), p.y() - c.y()));
         return farthest;
     };
-    auto onFruit = [&](QPointF c) {
+    auto onFruit = [&](QPointF c)
+    {
         const double margin = std::min(bounds.width(), bounds.height()) * 0.04;
-        for (const QPointF d : {QPointF(0, 0), QPointF(margin, 0), QPointF(-margin, 0), QPointF(0, margin), QPointF(0, -margin)}) {
+        for (const QPointF d : {QPointF(0, 0), QPointF(margin, 0), QPointF(-margin, 0), QPointF(0, margin),
+                                QPointF(0, -margin)})
+        {
             bool covered = false;
             for (const QPainterPath& shape : shapes)
                 covered = covered || shape.contains(c + d);
@@ -184,11 +196,14 @@ QTransform BananaPainter::FitToDisc(const std::vector<QPainterPath>& shapes, QPo
     QPointF best = bounds.center();
     double bestFarthest = std::numeric_limits<double>::max();
     const double step = std::max(bounds.width(), bounds.height()) / 100.0;
-    for (double y = bounds.top(); y <= bounds.bottom(); y += step) {
-        for (double x = bounds.left(); x <= bounds.right(); x += step) {
+    for (double y = bounds.top(); y <= bounds.bottom(); y += step)
+    {
+        for (double x = bounds.left(); x <= bounds.right(); x += step)
+        {
             const QPointF c(x, y);
             const double farthest = farthestFrom(c);
-            if (farthest < bestFarthest && onFruit(c)) {
+            if (farthest < bestFarthest && onFruit(c))
+            {
                 best = c;
                 bestFarthest = farthest;
             }
@@ -206,9 +221,11 @@ QImage BananaPainter::WithEdgeColour(const QImage& premultiplied, QRgb colour)
 {
     QImage image = premultiplied.convertToFormat(QImage::Format_ARGB32);
     const QRgb clear = colour & 0x00FFFFFFu;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < image.height(); ++y)
+    {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < image.width(); ++x)
+        {
             if (qAlpha(row[x]) == 0)
                 row[x] = clear;
         }
@@ -228,7 +245,8 @@ QImage BananaPainter::Bunch(int count, int size)
 
     std::vector<QTransform> places;
     std::vector<QPainterPath> shapes;
-    for (double angle : fan) {
+    for (double angle : fan)
+    {
         QTransform place;
         place.rotate(axis + angle);
         places.push_back(place);

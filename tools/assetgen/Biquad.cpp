@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 struct Angle
 {
@@ -25,15 +26,15 @@ Angle AngleOf(double frequency, double q, double rate)
 void Biquad::SetLowPass(double frequency, double q, double rate)
 {
     const Angle a = AngleOf(frequency, q, rate);
-    SetNormalised((1.0 - a.cosW) / 2.0, 1.0 - a.cosW, (1.0 - a.cosW) / 2.0,
-                  1.0 + a.alpha, -2.0 * a.cosW, 1.0 - a.alpha);
+    SetNormalised((1.0 - a.cosW) / 2.0, 1.0 - a.cosW, (1.0 - a.cosW) / 2.0, 1.0 + a.alpha, -2.0 * a.cosW,
+                  1.0 - a.alpha);
 }
 
 void Biquad::SetHighPass(double frequency, double q, double rate)
 {
     const Angle a = AngleOf(frequency, q, rate);
-    SetNormalised((1.0 + a.cosW) / 2.0, -(1.0 + a.cosW), (1.0 + a.cosW) / 2.0,
-                  1.0 + a.alpha, -2.0 * a.cosW, 1.0 - a.alpha);
+    SetNormalised((1.0 + a.cosW) / 2.0, -(1.0 + a.cosW), (1.0 + a.cosW) / 2.0, 1.0 + a.alpha, -2.0 * a.cosW,
+                  1.0 - a.alpha);
 }
 
 void Biquad::SetBandPass(double frequency, double q, double rate)

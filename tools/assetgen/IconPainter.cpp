@@ -10,7 +10,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
@@ -36,12 +37,15 @@ QImage IconPainter::Paint(int size)
     painter.save();
     painter.setClipPath(disc);
     Prng rng(0x1C0);
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 14; ++i)
+    {
         const double angle = i * 360.0 / 14.0 + rng.Range(-8.0, 8.0);
-        const QPointF base = centre + QPointF(std::cos(angle * kDegree), std::sin(angle * kDegree)) * radius * 1.05;
+        const QPointF base =
+            centre + QPointF(std::cos(angle * kDegree), std::sin(angle * kDegree)) * radius * 1.05;
         const double length = radius * rng.Range(0.45, 0.7);
-        painter.fillPath(JunglePlants::Leaf(base, angle + 180.0 + rng.Range(-20.0, 20.0), length, length * 0.3),
-                         QColor(20, 80, 36, 200));
+        painter.fillPath(
+            JunglePlants::Leaf(base, angle + 180.0 + rng.Range(-20.0, 20.0), length, length * 0.3),
+            QColor(20, 80, 36, 200));
     }
     painter.restore();
     painter.setPen(QPen(QColor(12, 48, 24), size / 64.0));
@@ -51,9 +55,11 @@ QImage IconPainter::Paint(int size)
     const double length = 100.0;
     QTransform place;
     place.rotate(-32.0);
-    const QTransform fit = BananaPainter::FitToDisc({place.map(BananaPainter::Outline(length))}, centre, radius * 0.86);
+    const QTransform fit =
+        BananaPainter::FitToDisc({place.map(BananaPainter::Outline(length))}, centre, radius * 0.86);
     // A soft shadow under the banana lifts it off the disc.
-    painter.fillPath((place * fit * QTransform::fromTranslate(size * 0.02, size * 0.03)).map(BananaPainter::Outline(length)),
+    painter.fillPath((place * fit * QTransform::fromTranslate(size * 0.02, size * 0.03))
+                         .map(BananaPainter::Outline(length)),
                      QColor(0, 0, 0, 70));
     BananaPainter::Paint(painter, place * fit, length);
     painter.end();

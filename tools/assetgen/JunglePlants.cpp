@@ -7,7 +7,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
+namespace
+{
 
 double Radians(double degrees)
 {
@@ -23,7 +24,8 @@ void LeavesAlong(QPainter& painter, const QPainterPath& stem, const QColor& colo
                  Prng& rng)
 {
     const int count = static_cast<int>(stem.length() / (leafLength * 0.45));
-    for (int i = 1; i < count; ++i) {
+    for (int i = 1; i < count; ++i)
+    {
         const double t = static_cast<double>(i) / count;
         const QPointF p = stem.pointAtPercent(t);
         // Leaves hang: mostly downwards, alternating sides.
@@ -58,14 +60,17 @@ void JunglePlants::DrawFrond(QPainter& painter, QPointF base, double angleDegree
     QPointF p = base;
     double angle = angleDegrees;
     QPainterPath stalk(base);
-    for (int i = 0; i < segments; ++i) {
+    for (int i = 0; i < segments; ++i)
+    {
         const double t = static_cast<double>(i) / segments;
         const double step = length / segments;
         const QPointF next = Along(p, angle, step);
         stalk.lineTo(next);
         // Leaflets shrink towards the tip and sweep back from the stalk.
-        const double leaflet = length * 0.32 * std::sin(std::numbers::pi * (0.15 + 0.85 * t)) * rng.Range(0.85, 1.1);
-        for (double side : {-1.0, 1.0}) {
+        const double leaflet =
+            length * 0.32 * std::sin(std::numbers::pi * (0.15 + 0.85 * t)) * rng.Range(0.85, 1.1);
+        for (double side : {-1.0, 1.0})
+        {
             const double a = angle + side * rng.Range(40.0, 60.0) + droop * 0.4;
             painter.fillPath(Leaf(p, a, leaflet, leaflet * 0.13), color);
         }

@@ -15,11 +15,12 @@ public:
     static QPainterPath Leaf(QPointF base, double angleDegrees, double length, double width);
 
     // A palm frond: a drooping stalk with leaflets on both sides.
-    static void DrawFrond(QPainter& painter, QPointF base, double angleDegrees, double length,
-                          double droop, const QColor& color, Prng& rng);
+    static void DrawFrond(QPainter& painter, QPointF base, double angleDegrees, double length, double droop,
+                          const QColor& color, Prng& rng);
 
     // A broad leaf on a short stalk, with a lighter midrib.
-    static void DrawBroadLeaf(QPainter& painter, QPointF root, double angleDegrees, double length, const QColor& color);
+    static void DrawBroadLeaf(QPainter& painter, QPointF root, double angleDegrees, double length,
+                              const QColor& color);
 
     // A vine hanging in a sag between two points, with leaves along it.
     static void DrawVine(QPainter& painter, QPointF from, QPointF to, double sag, const QColor& color,

@@ -3,7 +3,8 @@
 #include <array>
 #include <cstddef>
 
-namespace {
+namespace
+{
 
 class DampedComb
 {
@@ -57,8 +58,10 @@ std::vector<double> LoopReverb::Wet(const std::vector<double>& loop)
     // The combs die away to nothing well within one pass, so after the first
     // pass the state no longer remembers the silent start.
     constexpr int kPasses = 3;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        for (std::size_t i = 0; i < loop.size(); ++i) {
+    for (int pass = 0; pass < kPasses; ++pass)
+    {
+        for (std::size_t i = 0; i < loop.size(); ++i)
+        {
             double sum = 0.0;
             for (DampedComb& comb : combs)
                 sum += comb.Process(loop[i]);

@@ -11,7 +11,8 @@
 #include <numbers>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Height of the surface at a pixel: broad lumps with weathered creases.
 double Height(const ValueNoise& lumps, const ValueNoise& creases, double x, double y)
@@ -25,13 +26,15 @@ void CrackWalk(QPainterPath& path, QPointF from, double heading, double length, 
     path.moveTo(from);
     QPointF p = from;
     const double step = 5.0;
-    for (double travelled = 0.0; travelled < length; travelled += step) {
+    for (double travelled = 0.0; travelled < length; travelled += step)
+    {
         // Zig-zag about a slowly turning heading, as stone splits along grains.
         heading += 0.06 * rng.Signed();
         const double angle = heading + 0.7 * rng.Signed();
         p += QPointF(std::cos(angle), std::sin(angle)) * step;
         path.lineTo(p);
-        if (depth < 1 && rng.Uniform() < 0.03) {
+        if (depth < 1 && rng.Uniform() < 0.03)
+        {
             CrackWalk(path, p, heading + rng.Signed() * 1.2, (length - travelled) * 0.45, rng, depth + 1);
             path.moveTo(p);
         }
@@ -47,16 +50,19 @@ std::vector<double> Blurred(const QImage& mask, int radius)
         for (int x = 0; x < size; ++x)
             a[y * size + x] = mask.constScanLine(y)[x] / 255.0;
     std::vector<double> b(a.size());
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 2; ++pass)
+    {
         for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
+            for (int x = 0; x < size; ++x)
+            {
                 double sum = 0.0;
                 for (int k = -radius; k <= radius; ++k)
                     sum += a[y * size + std::clamp(x + k, 0, size - 1)];
                 b[y * size + x] = sum / (2 * radius + 1);
             }
         for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
+            for (int x = 0; x < size; ++x)
+            {
                 double sum = 0.0;
                 for (int k = -radius; k <= radius; ++k)
                     sum += b[std::clamp(y + k, 0, size - 1) * size + x];
@@ -75,7 +81,8 @@ QImage StonePainter::CrackMask(int size)
     QPainter painter(&mask);
     painter.setRenderHint(QPainter::Antialiasing);
     Prng rng(0x570E);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         // Start inside the disc, mostly in its upper, visible part.
         const double a = rng.Range(0.0, 2.0 * std::numbers::pi);
         const double r = std::sqrt(rng.Uniform()) * size * 0.4;
@@ -114,10 +121,12 @@ QImage StonePainter::Paint(int size)
     const double centre = size * 0.5;
 
     QImage image(size, size, QImage::Format_RGB32);
-    for (int y = 0; y < size; ++y) {
+    for (int y = 0; y < size; ++y)
+    {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         const uchar* crackRow = cracks.constScanLine(y);
-        for (int x = 0; x < size; ++x) {
+        for (int x = 0; x < size; ++x)
+        {
             const int xl = std::max(x - 1, 0), xr = std::min(x + 1, size - 1);
             const int yu = std::max(y - 1, 0), yd = std::min(y + 1, size - 1);
             const double dx = (height[y * size + xr] - height[y * size + xl]) * 30.0;
@@ -147,8 +156,10 @@ QImage StonePainter::Paint(int size)
             double blue = grey * (1.0 - warm);
 
             // Moss, mostly on top where rain and light reach.
-            const double lichen = moss.Fractal(x / 30.0, y / 30.0, 5) + 0.05 - 0.9 * (y / static_cast<double>(size));
-            if (lichen > 0.0) {
+            const double lichen =
+                moss.Fractal(x / 30.0, y / 30.0, 5) + 0.05 - 0.9 * (y / static_cast<double>(size));
+            if (lichen > 0.0)
+            {
                 const double amount = std::min(1.0, lichen * 4.0) * 0.6;
                 red += (0.36 - red) * amount;
                 green += (0.44 - green) * amount;

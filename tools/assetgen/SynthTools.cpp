@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-namespace synth {
+namespace synth
+{
 
 double MidiToHz(double note)
 {

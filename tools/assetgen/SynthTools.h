@@ -4,7 +4,8 @@
 #include <vector>
 
 // Small shared pieces of the sound synthesis.
-namespace synth {
+namespace synth
+{
 
 // The game mixes at this rate, so every sound is made at it.
 constexpr int kRate = 22050;

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 double Smooth(double t)
 {
@@ -13,9 +14,9 @@ double Smooth(double t)
 
 double ValueNoise::Lattice(std::int64_t ix, std::int64_t iy) const
 {
-    std::uint64_t h = static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull
-        ^ static_cast<std::uint64_t>(iy) * 0xC2B2AE3D27D4EB4Full
-        ^ static_cast<std::uint64_t>(seed) * 0x165667B19E3779F9ull;
+    std::uint64_t h = static_cast<std::uint64_t>(ix) * 0x9E3779B97F4A7C15ull ^
+                      static_cast<std::uint64_t>(iy) * 0xC2B2AE3D27D4EB4Full ^
+                      static_cast<std::uint64_t>(seed) * 0x165667B19E3779F9ull;
     h ^= h >> 29;
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 32;
@@ -45,7 +46,8 @@ double ValueNoise::Fractal(double x, double y, int octaves, double gain) const
     double weight = 1.0;
     double total = 0.0;
     double scale = 1.0;
-    for (int i = 0; i < octaves; ++i) {
+    for (int i = 0; i < octaves; ++i)
+    {
         // Offset each octave so their lattices do not line up at the origin.
         sum += weight * At(x * scale + 17.31 * i, y * scale - 9.73 * i);
         total += weight;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 void PutU32(std::string& out, std::uint32_t v)
 {
@@ -50,7 +51,8 @@ bool WavWriter::WriteMono16(const std::string& path, const std::vector<double>& 
     PutU16(out, 16);
     out += "data";
     PutU32(out, dataBytes);
-    for (double s : samples) {
+    for (double s : samples)
+    {
         const double scaled = std::round(std::clamp(s, -1.0, 1.0) * 32767.0);
         PutU16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(scaled)));
     }

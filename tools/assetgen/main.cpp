@@ -18,12 +18,14 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool SaveImage(const QDir& dir, const char* name, const QImage& image, int quality)
 {
     const QString path = dir.filePath(QString::fromLatin1(name));
-    if (!image.save(path, nullptr, quality)) {
+    if (!image.save(path, nullptr, quality))
+    {
         std::fprintf(stderr, "jaxo_assetgen: cannot write %s\n", qPrintable(path));
         return false;
     }
@@ -41,13 +43,15 @@ bool SaveSound(const QDir& dir, const char* name, std::vector<double> samples, d
     WavWriter::NormalisePeak(samples, peakDb);
     double peak = 0.0;
     double power = 0.0;
-    for (double s : samples) {
+    for (double s : samples)
+    {
         peak = std::max(peak, std::abs(s));
         power += s * s;
     }
     const double rms = std::sqrt(power / static_cast<double>(samples.size()));
     const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
-    if (!WavWriter::WriteMono16(path, samples, synth::kRate)) {
+    if (!WavWriter::WriteMono16(path, samples, synth::kRate))
+    {
         std::fprintf(stderr, "jaxo_assetgen: cannot write %s\n", path.c_str());
         return false;
     }
@@ -63,12 +67,14 @@ int main(int argc, char** argv)
     // Image plug-ins (JPEG) are found through the application object; no
     // display is needed.
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
+    if (argc != 2)
+    {
         std::fprintf(stderr, "usage: jaxo_assetgen <output-dir>\n");
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    if (!QDir().mkpath(dir.path())) {
+    if (!QDir().mkpath(dir.path()))
+    {
         std::fprintf(stderr, "jaxo_assetgen: cannot create %s\n", argv[1]);
         return 1;
     }

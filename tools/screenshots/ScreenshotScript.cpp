@@ -17,7 +17,7 @@ namespace
 constexpr std::int32_t tickMilliseconds = 25;
 // Below about 7.8 no lob reaches the far side over the rock.
 constexpr float lobPower = 9.0f;
-}  // namespace
+} // namespace
 
 ScreenshotScript::ScreenshotScript(CJaxoDlg& dialog, CGameWorld& world, std::int32_t& now, const QDir& output)
     : dialog(dialog), world(world), now(now), output(output)
@@ -159,7 +159,8 @@ bool ScreenshotScript::ThrowAtOpponent(const char* aimingShot, const char* fligh
     const CHero& opponent = world.playerOneTurn ? *world.hero2 : *world.hero1;
     // The middle of the opponent's body.
     const Vec3 target = opponent.GetWorldPosition(&world.drawHelper) + Vec3(0.0f, 1.5f, 0.0f);
-    const auto aim = [&]() {
+    const auto aim = [&]()
+    {
         // Well away from the hand, so the power bar under the marker clears
         // the hero, yet inside the close-up.
         const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
@@ -248,7 +249,8 @@ Vec3 ScreenshotScript::LobDirection(const Vec3& target) const
     const double v = world.power * 9.0;
     const double range = std::max(1.0, static_cast<double>(std::fabs(target.x - from.x)));
     const double rise = target.y - from.y;
-    const double root = std::sqrt(std::max(0.0, v * v * v * v - g * (g * range * range + 2.0 * rise * v * v)));
+    const double root =
+        std::sqrt(std::max(0.0, v * v * v * v - g * (g * range * range + 2.0 * rise * v * v)));
     const double angle = std::atan((v * v + root) / (g * range));
     const double side = target.x > from.x ? 1.0 : -1.0;
     return Vec3(static_cast<float>(side * std::cos(angle)), static_cast<float>(std::sin(angle)), 0.0f);

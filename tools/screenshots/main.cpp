@@ -35,14 +35,18 @@ int main(int argc, char* argv[])
     bool played = false;
     {
         CJaxoApp app;
-        app.InitInstance([&](CJaxoDlg& dialog) {
-            // Once the dialog runs: the script ticks it instead of its timer.
-            QTimer::singleShot(0, &dialog, [&] {
-                dialog.TickTimer().stop();
-                played = ScreenshotScript(dialog, app.gameWorld, now, output).Play();
-                dialog.accept();
+        app.InitInstance(
+            [&](CJaxoDlg& dialog)
+            {
+                // Once the dialog runs: the script ticks it instead of its timer.
+                QTimer::singleShot(0, &dialog,
+                                   [&]
+                                   {
+                                       dialog.TickTimer().stop();
+                                       played = ScreenshotScript(dialog, app.gameWorld, now, output).Play();
+                                       dialog.accept();
+                                   });
             });
-        });
     }
     HZR_Timer::SetClockSource({});
     return played ? 0 : 1;
