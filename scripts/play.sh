@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" jaxo
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "jaxo: no display found (DISPLAY is not set). Start it from a desktop session," >&2
   echo "      or try it under a virtual display: xvfb-run -a scripts/play.sh" >&2
