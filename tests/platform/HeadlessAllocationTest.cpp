@@ -1,96 +1,10 @@
-// Counts every operator new in this program, so a frame drawn on the headless
-// device with recording off can be checked to allocate nothing.
+// Every operator new in this program is counted, so a frame drawn on the
+// headless device with recording off can be checked to allocate nothing.
+#include "AllocationCounter.h"
 #include "HeadlessDevice.h"
 #include "HeadlessTexture.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t alignment)
-{
-    ++allocations;
-    const std::size_t align = static_cast<std::size_t>(alignment);
-    if (void* p = std::aligned_alloc(align, (size + align - 1) / align * align))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return Allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t a)
-{
-    return AllocateAligned(size, a);
-}
-void* operator new[](std::size_t size, std::align_val_t a)
-{
-    return AllocateAligned(size, a);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free(p);
-}
 
 TEST(HeadlessDevice, FrameWithRecordingOffAllocatesNothing)
 {
@@ -104,7 +18,7 @@ TEST(HeadlessDevice, FrameWithRecordingOffAllocatesNothing)
         std::make_shared<HeadlessTexture>("t.png", QImage(4, 4, QImage::Format_RGBA8888));
     device->SetRecording(false);
 
-    const long before = allocations.load();
+    const long long before = AllocationCount();
     for (int frame = 0; frame < 3; ++frame)
     {
         const auto backBuffer = chain->BackBuffer();
@@ -128,7 +42,7 @@ TEST(HeadlessDevice, FrameWithRecordingOffAllocatesNothing)
         chain->Present();
         device->SetRenderTarget(nullptr);
     }
-    const long during = allocations.load() - before;
+    const long long during = AllocationCount() - before;
 
     EXPECT_EQ(during, 0);
     EXPECT_EQ(device->DrawCalls(), 15);
