@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -30,6 +31,29 @@ QImage LoadImage(const QString& name)
 std::optional<WavFile> LoadWav(const char* name)
 {
     return WavFile::Read((kAssets + QString::fromLatin1(name)).toStdString());
+}
+
+// The largest difference of one channel between two images of one size;
+// 256 when they cannot be compared.
+int LargestChannelDifference(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || a.size() != b.size())
+        return 256;
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y)
+    {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x)
+        {
+            largest =
+                std::max({largest, std::abs(qRed(l[x]) - qRed(r[x])), std::abs(qGreen(l[x]) - qGreen(r[x])),
+                          std::abs(qBlue(l[x]) - qBlue(r[x])), std::abs(qAlpha(l[x]) - qAlpha(r[x]))});
+        }
+    }
+    return largest;
 }
 
 double Dbfs(double level)
@@ -198,6 +222,14 @@ TEST(AssetFiles, AreWhatTheGeneratorMakes)
     for (const QString& name : kAllFiles)
     {
         SCOPED_TRACE(name.toStdString());
+        if (name.endsWith(QStringLiteral(".png")))
+        {
+            // Qt's antialiased painting picks its SIMD path by processor, so
+            // the pixels may differ by a rounding step from machine to machine.
+            EXPECT_LE(LargestChannelDifference(QImage(kAssets + name), QImage(out.filePath(name))), 2)
+                << "assets/ is out of date: regenerate it with jaxo_assetgen assets";
+            continue;
+        }
         QFile committed(kAssets + name);
         QFile fresh(out.filePath(name));
         ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
