@@ -106,6 +106,8 @@ void GameDriver::Tick(const Keys& keys, int ms)
         w.banana->SetVelocity(v.x, v.y, v.z);
     }
     w.Update();
+    if (afterTick)
+        afterTick();
 }
 
 bool GameDriver::TickUntil(GameState state, int maxTicks)

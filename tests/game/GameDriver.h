@@ -3,6 +3,7 @@
 #include "CGameWorld.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ public:
     // The channels of the effects played so far (Sound().ClearCalls() forgets them).
     std::vector<int> EffectChannels() const;
     const std::vector<std::wstring>& Status() const { return status; }
+    // Called after every tick (the golden trace hashes the world there).
+    void SetAfterTick(std::function<void()> hook) { afterTick = std::move(hook); }
 
 private:
     std::shared_ptr<HeadlessDevice> device;
@@ -84,4 +87,5 @@ private:
     bool leftHeld = false;
     bool rightHeld = false;
     bool spaceHeld = false;
+    std::function<void()> afterTick;
 };

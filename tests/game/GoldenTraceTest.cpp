@@ -1,0 +1,275 @@
+#include "GameDriver.h"
+
+#include "CArm.h"
+#include "HZR_PrimitiveCircle.h"
+#include "RecordingSoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <iterator>
+#include <string>
+
+namespace
+{
+
+// FNV-1a over the exact bits of everything a tick can change: computing a
+// step in double, or reordering one float operation, changes the result.
+class TraceHash
+{
+public:
+    void Bytes(const void* data, std::size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+        {
+            value ^= bytes[i];
+            value *= 0x100000001b3ull;
+        }
+    }
+    void Float(float f) { Int(static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(f))); }
+    void Int(std::int64_t i) { Bytes(&i, sizeof i); }
+    void Vector(const Vec3& v)
+    {
+        Float(v.x);
+        Float(v.y);
+        Float(v.z);
+    }
+    void Text(const std::wstring& text)
+    {
+        Int(static_cast<std::int64_t>(text.size()));
+        Bytes(text.data(), text.size() * sizeof(wchar_t));
+    }
+    void Node(const HZR_SceneNode& node)
+    {
+        const HZR_Transform t = node.GetTransform();
+        Vector(t.GetTranslation());
+        Vector(t.GetScale());
+        Float(t.GetRotationRadians());
+        Vector(t.GetPivot());
+        Vector(node.GetVelocity());
+        for (int i = 0; i < node.GetChildCount(); ++i)
+            Node(*node.GetChild(i));
+    }
+    void Box(const HZR_BoundingBox& box)
+    {
+        Vector(box.min);
+        Vector(box.max);
+    }
+
+    std::uint64_t value = 0xcbf29ce484222325ull;
+};
+
+void HashHero(TraceHash& h, const CHero& hero)
+{
+    h.Node(hero);
+    h.Vector(hero.heroVelocity);
+    h.Int(hero.bananas);
+    h.Int(hero.health);
+    h.Int(hero.inAir);
+    h.Int(hero.onGround);
+}
+
+// One tick's world: heroes, banana, aiming aids, counters, state, texts and
+// the sounds played since the previous tick.
+void HashWorld(TraceHash& h, GameDriver& game)
+{
+    const CGameWorld& w = game.World();
+    HashHero(h, *w.hero1);
+    HashHero(h, *w.hero2);
+    h.Int(w.banana != nullptr);
+    if (w.banana)
+    {
+        h.Node(*w.banana);
+        h.Int(w.banana->bunchSize);
+        h.Vector(w.banana->circle->GetCenter());
+        h.Text(w.banana->circle->GetTextureName());
+    }
+    h.Int(static_cast<std::int64_t>(w.state));
+    h.Int(static_cast<std::int64_t>(w.savedState));
+    h.Int(w.playerOneTurn);
+    h.Int(w.throwing);
+    h.Int(w.highlightViewBox);
+    h.Float(w.countdown);
+    h.Int(w.countdownShown);
+    h.Float(w.power);
+    h.Int(w.powerRising);
+    h.Vector(w.launchVelocity);
+    h.Int(w.channelCounter);
+    h.Box(w.editorViewBox);
+    h.Vector(w.aimMarker.GetCenter());
+    h.Int(w.aimMarker.IsVisible());
+    h.Node(w.powerBar);
+    h.Int(w.powerBar.GetPrimitive()->IsVisible());
+    h.Int(w.texts.Count());
+    for (int i = 0; i < w.texts.Count(); ++i)
+    {
+        const CGameText& t = *w.texts.Get(i);
+        h.Text(t.text);
+        h.Float(t.lifetime);
+        h.Vector(t.position);
+        h.Int(t.size);
+        h.Int(t.color.GetARGB());
+        h.Int(t.inEditorView);
+        h.Int(t.drifts);
+    }
+    for (const std::string& call : game.Sound().Calls())
+        h.Bytes(call.data(), call.size());
+    game.Sound().ClearCalls();
+}
+
+// Tick lengths up to 50 ms, in a fixed irregular order.
+constexpr int kTickLengths[] = {25, 25, 16, 33, 25, 50, 24, 26, 40, 10, 25, 1};
+
+// A scripted match that hashes the world after every tick it plays.
+class Script
+{
+public:
+    Script()
+    {
+        game.Sound().ClearCalls();
+        game.SetAfterTick([this] { HashWorld(hash, game); });
+    }
+    ~Script() { game.SetAfterTick({}); }
+    std::uint64_t Value() const { return hash.value; }
+
+    void Ticks(int count, const Keys& keys = {})
+    {
+        for (int i = 0; i < count; ++i)
+            game.Tick(keys, kTickLengths[ticks++ % std::size(kTickLengths)]);
+    }
+
+    // Walks, drops, jumps and waits for aiming; then loads the bunch one
+    // press at a time (a fourth press loads nothing).
+    void MoveJumpDropAndLoad(int bunch)
+    {
+        const bool one = game.World().playerOneTurn;
+        const Keys towardsMiddle = one ? Keys{.right = true} : Keys{.left = true};
+        Ticks(6, towardsMiddle);
+        Ticks(2);
+        Ticks(1, {.down = true});
+        Ticks(6);
+        Ticks(1, {.up = true});
+        Ticks(20, towardsMiddle);
+        Ticks(8);
+        Ticks(3, one ? Keys{.left = true} : Keys{.right = true});
+        for (int i = 0; i < 2000 && game.World().state != GameState::Aiming; ++i)
+            Ticks(1);
+        ASSERT_EQ(game.World().state, GameState::Aiming);
+        for (int i = 0; i < (bunch == 3 ? 4 : bunch); ++i)
+        {
+            Ticks(2, {.space = true});
+            Ticks(1);
+        }
+    }
+
+    void WaitForPower(float minPower)
+    {
+        for (int i = 0; i < 400 && game.World().power < minPower; ++i)
+            Ticks(1);
+    }
+
+    void FlyOut()
+    {
+        for (int i = 0; i < 2000 && game.World().banana; ++i)
+            Ticks(1);
+    }
+
+    // A lob onto the opponent, paused for a while during the swing.
+    void HittingTurn(int bunch)
+    {
+        MoveJumpDropAndLoad(bunch);
+        WaitForPower(9.0f);
+        const CHero& opponent = game.World().playerOneTurn ? game.Hero2() : game.Hero1();
+        const Vec3 body = opponent.GetWorldPosition(&game.World().drawHelper) + Vec3(0.0f, 1.5f, 0.0f);
+        const Vec3 aim = game.LobAimPoint(body);
+        game.AimAndRelease(aim.x, aim.y);
+        Ticks(5);
+        game.Pause();
+        Ticks(7, {.left = true});
+        game.Pause();
+        FlyOut();
+    }
+
+    // Straight at the rock: it stops the sideways flight, and the bunch
+    // drops out of the world below it. Steered on the way, both ways and
+    // with both keys.
+    void RockTurn()
+    {
+        MoveJumpDropAndLoad(2);
+        WaitForPower(8.0f);
+        const Vec3 hand = game.Active().GetHandWorldPosition(&game.World().drawHelper);
+        game.AimAndRelease(0.0f, hand.y + 6.0f);
+        for (int i = 0; i < 200 && game.World().state != GameState::Flying; ++i)
+            Ticks(1);
+        ASSERT_EQ(game.World().state, GameState::Flying);
+        Ticks(4, {.left = true});
+        Ticks(3, {.right = true});
+        Ticks(3, {.left = true, .right = true});
+        FlyOut();
+    }
+
+    // Flat towards the thrower's own edge: the bunch leaves the world at the side.
+    void MissingTurn(int bunch = 1)
+    {
+        MoveJumpDropAndLoad(bunch);
+        const Vec3 hand = game.Active().GetHandWorldPosition(&game.World().drawHelper);
+        game.AimAndRelease(hand.x + (game.World().playerOneTurn ? -10.0f : 10.0f), hand.y);
+        FlyOut();
+    }
+
+    GameDriver game;
+
+private:
+    TraceHash hash;
+    int ticks = 0;
+};
+
+TEST(GoldenTrace, PlayerOneWins)
+{
+    Script s;
+    s.Ticks(5);
+    s.game.Start();
+    s.Ticks(5);
+    s.HittingTurn(3);
+    ASSERT_EQ(s.game.Hero2().health, 4);
+    s.RockTurn();
+    s.HittingTurn(2);
+    ASSERT_EQ(s.game.Hero2().health, 2);
+    s.MissingTurn(2);
+    s.HittingTurn(3);
+    ASSERT_EQ(s.game.World().state, GameState::GameOver);
+    s.Ticks(10, {.left = true, .space = true});
+    EXPECT_EQ(s.Value(), 0xaf54b2350f8d526eull);
+}
+
+TEST(GoldenTrace, PlayerTwoWinsWithHealthAtExactlyZero)
+{
+    Script s;
+    s.game.Start();
+    s.MissingTurn(3);
+    s.HittingTurn(3);
+    s.RockTurn();
+    s.HittingTurn(3);
+    s.MissingTurn();
+    s.HittingTurn(1);
+    ASSERT_EQ(s.game.Hero1().health, 0);
+    ASSERT_EQ(s.game.World().state, GameState::GameOver);
+    s.Ticks(5);
+    EXPECT_EQ(s.Value(), 0x0a0fcb757a796cb8ull);
+}
+
+TEST(GoldenTrace, SeventeenMissesEachEndInADraw)
+{
+    Script s;
+    s.game.Start();
+    for (int turn = 0; turn < 40 && s.game.World().state == GameState::TurnStart; ++turn)
+        s.MissingTurn();
+    ASSERT_EQ(s.game.World().state, GameState::GameOver);
+    ASSERT_NE(s.game.FindText(L"Draw"), nullptr);
+    s.Ticks(5);
+    EXPECT_EQ(s.Value(), 0xf441e1fbc37d82aeull);
+}
+
+} // namespace
