@@ -3,6 +3,8 @@
 #include "CGameWorld.h"
 #include "StatusFormat.h"
 
+#include <algorithm>
+
 CWorldHandler::CWorldHandler(CGameWorld& world) : CAppHandlerBase(world) {}
 
 void CWorldHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y)
@@ -45,7 +47,7 @@ void CWorldHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_
     }
     else if (flags & MouseFlagRight)
     {
-        const float scale = ZoomScale(at.dx);
+        const float scale = LimitZoom(ZoomScale(at.dx));
         const Vec3 centre = box.GetCenter();
         world.SetEditorViewBox(startWidth * scale, startHeight * scale, centre.x, centre.y);
         SetStatusFormat(L"World: Right Mouse drag to(%d %d) Scale: %.2f", at.dx, at.dy,
@@ -65,6 +67,19 @@ float CWorldHandler::ZoomScale(std::int32_t dx) const
         distance = -45.0f;
     }
     return distance / 50.0f + 1.0f;
+}
+
+float CWorldHandler::LimitZoom(float scale) const
+{
+    if (startWidth <= 0.0f || startHeight <= 0.0f)
+    {
+        return scale;
+    }
+    const float largest =
+        std::min(world.worldViewBox.Width() / startWidth, world.worldViewBox.Height() / startHeight);
+    const float smallest = std::max(smallestCloseUpWidth / startWidth, smallestCloseUpHeight / startHeight);
+    // Should the two cross, the smallest size wins.
+    return std::max(std::min(scale, largest), smallest);
 }
 
 void CWorldHandler::DrawOverlay()

@@ -18,6 +18,14 @@ public:
     // 0.1 (45 device pixels or more left of the press) to 2.0 (50 or more
     // right of it); only the horizontal distance counts.
     float ZoomScale(std::int32_t dx) const;
+    // The zoom factor narrowed so the close-up, resized from its size at the
+    // press, stays between the smallest size and the level's view.
+    float LimitZoom(float scale) const;
+
+    // One full zoom-in from the usual 66 x 40 close-up; smaller rectangles
+    // only magnify the mapping towards overflow.
+    static constexpr float smallestCloseUpWidth = 6.6f;
+    static constexpr float smallestCloseUpHeight = 4.0f;
 
     Vec3 dragStart;
     // The rectangle's size at the last right press; until the first one, the

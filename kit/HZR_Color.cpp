@@ -1,5 +1,8 @@
 #include "HZR_Color.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -14,7 +17,11 @@ std::uint32_t Clamp(int component)
 
 int RoundScaled(float component)
 {
-    const double product = static_cast<double>(component) * 255.0;
+    // Clamp before the cast: a product beyond the int range would overflow
+    // instead of saturating. NaN counts as 0.
+    if (std::isnan(component))
+        return 0;
+    const double product = std::clamp(static_cast<double>(component) * 255.0, -256.0, 256.0);
     if (product >= 0.0)
         return static_cast<int>(product + 0.5);
     return static_cast<int>(product - 0.5);

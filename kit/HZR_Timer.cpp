@@ -9,7 +9,9 @@ std::int32_t SteadyMilliseconds()
 {
     static const auto origin = std::chrono::steady_clock::now();
     const auto elapsed = std::chrono::steady_clock::now() - origin;
-    return static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    const auto count = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    // Wraps like a 32-bit millisecond counter; Tick takes differences modulo 2^32.
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(count));
 }
 
 std::function<std::int32_t()>& ClockSource()
@@ -40,7 +42,10 @@ HZR_Timer& HZR_Timer::Start()
 float HZR_Timer::Tick()
 {
     const std::int32_t now = Now();
-    const float seconds = static_cast<float>(now - reading) / 1000.0f;
+    // Modulo 2^32, so a wrapped clock still gives the true, positive step.
+    const auto elapsed =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(reading));
+    const float seconds = static_cast<float>(elapsed) / 1000.0f;
     reading = now;
     return seconds;
 }

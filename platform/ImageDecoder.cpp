@@ -1,18 +1,70 @@
 #include "ImageDecoder.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QImageReader>
+
+namespace
+{
+
+// A cut-off file decodes to a partly grey picture without an error from the
+// reader; its closing marker is missing then.
+bool IsComplete(const QByteArray& format, const QByteArray& data)
+{
+    if (format == "jpeg")
+    {
+        // End of image after the last start of scan.
+        return data.lastIndexOf("\xFF\xD9") > data.lastIndexOf("\xFF\xDA");
+    }
+    if (format == "png")
+    {
+        return data.lastIndexOf("IEND") > data.lastIndexOf("IDAT");
+    }
+    return true;
+}
+
+} // namespace
 
 QImage DecodeImageFile(const std::string& path, std::string* error)
 {
-    QImageReader reader(QString::fromStdString(path));
-    QImage image = reader.read();
-    if (image.isNull())
+    const auto fail = [error](const std::string& reason)
     {
         if (error)
         {
-            *error = reader.errorString().toStdString();
+            *error = reason;
         }
-        return {};
+        return QImage();
+    };
+
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        return fail(file.errorString().toStdString());
+    }
+    const QByteArray data = file.readAll();
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+
+    // Checked before decoding, which would only produce a partial picture.
+    if (!IsComplete(reader.format(), data))
+    {
+        return fail("the file is cut off");
+    }
+    // Refused before decoding, so Qt never warns about the allocation.
+    const QSize size = reader.size();
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isValid() && limit > 0 && qint64(size.width()) * size.height() * 4 > limit)
+    {
+        return fail("the image is too large (" + std::to_string(size.width()) + "x" +
+                    std::to_string(size.height()) + " pixels)");
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+    {
+        return fail(reader.errorString().toStdString());
     }
     return image.convertToFormat(QImage::Format_RGBA8888);
 }

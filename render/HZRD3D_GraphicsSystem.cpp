@@ -55,6 +55,7 @@ std::shared_ptr<HeadlessDevice> HZRD3D_GraphicsSystem::CreateHeadlessContext()
 void HZRD3D_GraphicsSystem::ReleaseContext()
 {
     ClearTextures();
+    failedNames.clear();
     swapChainsHandedOut = 0;
     device.reset();
 }
@@ -116,7 +117,9 @@ HZRD3D_TextureResource* HZRD3D_GraphicsSystem::FindTexture(const std::wstring& n
             high = middle - 1;
         }
     }
-    if (!load)
+    // A failed name is not searched for and decoded again on every bind:
+    // that would cost each frame a full decode and lock the status line.
+    if (!load || failedNames.contains(name))
     {
         return nullptr;
     }
@@ -125,6 +128,11 @@ HZRD3D_TextureResource* HZRD3D_GraphicsSystem::FindTexture(const std::wstring& n
     if (!texture->Load(device, name))
     {
         delete texture;
+        // Without a device nothing was tried; a later device may succeed.
+        if (device)
+        {
+            failedNames.insert(name);
+        }
         return nullptr;
     }
     InsertTexture(texture);

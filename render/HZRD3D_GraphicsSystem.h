@@ -4,6 +4,7 @@
 #include "HZRD3D_TextureResource.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 class HeadlessDevice;
@@ -45,8 +46,11 @@ public:
     int GetSwapChainsHandedOut() const { return swapChainsHandedOut; }
 
     // The cached texture of that exact name; with load, a miss loads and
-    // caches it (a failed load caches nothing). The cache keeps ownership.
+    // caches it. A name that failed to load is remembered and not tried
+    // again, so its report shows once. The cache keeps ownership.
     HZRD3D_TextureResource* FindTexture(const std::wstring& name, bool load);
+    // Lets names that failed be searched for and reported again.
+    void ForgetFailedTextures() { failedNames.clear(); }
     bool BindTexture(const std::wstring& name, int stage);
     void UnbindTexture(int stage);
 
@@ -66,4 +70,5 @@ private:
     std::shared_ptr<RenderDevice> device;
     int swapChainsHandedOut = 0;
     HZR_PointerArray<HZRD3D_TextureResource*> textures;
+    std::set<std::wstring> failedNames;
 };

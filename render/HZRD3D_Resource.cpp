@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 HZRD3D_Resource::HZRD3D_Resource() = default;
 
@@ -47,10 +49,17 @@ std::wstring HZRD3D_Resource::FindFile(const std::wstring& name)
     std::wstring candidate = name;
     for (std::size_t i = 0;; ++i)
     {
-        if (std::FILE* file = std::fopen(ToLocalPath(candidate).c_str(), "r"))
+        // Only regular files count: a directory of that name must not hide
+        // the real file, and opening a FIFO would block for ever.
+        const std::string local = ToLocalPath(candidate);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(local, error))
         {
-            std::fclose(file);
-            return candidate;
+            if (std::FILE* file = std::fopen(local.c_str(), "r"))
+            {
+                std::fclose(file);
+                return candidate;
+            }
         }
         if (i == directories.size())
         {

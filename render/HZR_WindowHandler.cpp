@@ -3,12 +3,24 @@
 #include "HZR_Color.h"
 #include "HZR_DrawHelper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+// Far beyond any screen, yet small enough that the text offsets added to a
+// device pixel further down cannot overflow.
+constexpr double pixelLimit = 1 << 24;
+
+// Saturates instead of overflowing when a tiny world rectangle maps a point
+// far off screen; NaN maps to 0.
 int RoundHalfAway(double value)
 {
+    if (std::isnan(value))
+    {
+        return 0;
+    }
+    value = std::clamp(value, -pixelLimit, pixelLimit);
     return static_cast<int>(value >= 0.0 ? std::trunc(value + 0.5) : std::trunc(value - 0.5));
 }
 

@@ -66,6 +66,32 @@ TEST_F(ViewHandlerTest, WorldViewMovesAndZoomsTheCloseUpAtTurnStart)
     EXPECT_NEAR(world->editorViewBox.Width(), 6.6f, 1e-4f);
 }
 
+// Repeated drags stop at the smallest close-up and at the level's height,
+// keeping the aspect; drawing in between must stay well defined.
+TEST_F(ViewHandlerTest, RepeatedZoomsStopAtTheLimits)
+{
+    ClickButton(IdStartReset);
+    Tick();
+    CWorldHandler& handler = dialog->worldHandler;
+    const auto drag = [&](int distance)
+    {
+        for (int i = 0; i < 8; ++i)
+        {
+            handler.OnMouseButton(true, MouseFlagRight, 100, 30);
+            handler.OnMouseMove(MouseFlagRight, 100 + distance, 30);
+            Tick();
+            ASSERT_EQ(world->state, GameState::TurnStart);
+        }
+    };
+    drag(-100);
+    EXPECT_NEAR(world->editorViewBox.Width(), CWorldHandler::smallestCloseUpWidth, 1e-4f);
+    EXPECT_NEAR(world->editorViewBox.Height(), CWorldHandler::smallestCloseUpHeight, 1e-4f);
+    EXPECT_TRUE(Status().endsWith("Scale: 1.00")) << Status().toStdString();
+    drag(100);
+    EXPECT_NEAR(world->editorViewBox.Width(), 132.0f, 1e-3f);
+    EXPECT_NEAR(world->editorViewBox.Height(), world->worldViewBox.Height(), 1e-3f);
+}
+
 TEST_F(ViewHandlerTest, ZoomScaleCountsOnlyTheHorizontalDistance)
 {
     CWorldHandler& handler = dialog->worldHandler;

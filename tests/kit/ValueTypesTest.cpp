@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 TEST(Vec3, NormalizeLeavesZeroAndScalesOthers)
 {
     Vec3 zero;
@@ -34,6 +37,10 @@ TEST(HZR_Color, PackingClampingAndRounding)
         {"Set clamps each component", HZR_Color().Set(-5, 300, 128, 255), 0xFF00FF80u},
         {"SetFloat rounds half away from zero", HZR_Color().SetFloat(0.5f, 0.1f, 1.0f, 1.0f), 0xFF801AFFu},
         {"SetFloat clamps above 1 and below 0", HZR_Color().SetFloat(2.0f, -0.5f, 0.0f, 1.0f), 0xFFFF0000u},
+        {"SetFloat saturates beyond the int range", HZR_Color().SetFloat(1e10f, -1e10f, 3e38f, 1e30f),
+         0xFFFF00FFu},
+        {"SetFloat takes infinities and NaN", HZR_Color().SetFloat(INFINITY, -INFINITY, NAN, 1.0f),
+         0xFFFF0000u},
         {"SetRGB reads 0x00BBGGRR", HZR_Color().SetRGB(0x001E140Au, 100), 0x640A141Eu},
         {"SetRGB ignores the top byte", HZR_Color().SetRGB(0xFFFFFFFFu, 255), 0xFFFFFFFFu},
     };
@@ -117,6 +124,11 @@ TEST(HZR_Timer, TickReturnsSecondsSinceTheLastReading)
     EXPECT_FLOAT_EQ(timer.Tick(), 0.025f);
     now += 1500;
     EXPECT_FLOAT_EQ(timer.Tick(), 1.5f);
+    // The 32-bit clock wraps after 24.8 days: the step stays 25 ms.
+    now = INT32_MAX - 10;
+    timer.Start();
+    now = INT32_MIN + 14;
+    EXPECT_FLOAT_EQ(timer.Tick(), 0.025f);
     HZR_Timer::SetClockSource({});
 
     // Back on the monotonic clock: never negative.

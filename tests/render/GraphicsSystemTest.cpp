@@ -6,11 +6,15 @@
 #include "RenderTestSupport.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -161,26 +165,93 @@ TEST_F(GraphicsSystemTest, SearchListIsWalkedInOrder)
     EXPECT_EQ(BoundPath(), "rock.jpg");
 }
 
-TEST_F(GraphicsSystemTest, MissingFileIsReportedOnEveryBind)
+TEST_F(GraphicsSystemTest, FailedNameIsReportedOnceUntilRetried)
 {
     files.SaveImage("a.png", SolidImage(2, 2, qRgb(9, 9, 9)));
     ASSERT_TRUE(graphics.BindTexture(L"a.png", 0));
     StatusCapture status;
-    EXPECT_FALSE(graphics.BindTexture(L"missing.png", 0));
-    EXPECT_FALSE(graphics.BindTexture(L"missing.png", 0));
-    EXPECT_EQ(status.Texts(), (std::vector<std::wstring>(2, L"**ERROR** [missing.png]: file not found!")));
+    const std::wstring report = L"**ERROR** [missing.png]: file not found!";
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        EXPECT_FALSE(graphics.BindTexture(L"missing.png", 0));
+    }
+    EXPECT_EQ(status.Texts(), std::vector<std::wstring>{report});
     EXPECT_EQ(CachedNames(), std::vector<std::wstring>{L"a.png"});
     EXPECT_EQ(BoundPath(), "a.png"); // the stage keeps what it had
+
+    // A retry searches again and finds a file that has appeared since.
+    graphics.ForgetFailedTextures();
+    EXPECT_FALSE(graphics.BindTexture(L"missing.png", 0));
+    EXPECT_EQ(status.Texts(), std::vector<std::wstring>(2, report));
+    files.SaveImage("missing.png", SolidImage(2, 2, qRgb(1, 1, 1)));
+    graphics.ReleaseContext();
+    device = graphics.CreateHeadlessContext();
+    EXPECT_TRUE(graphics.BindTexture(L"missing.png", 0));
 }
 
-TEST_F(GraphicsSystemTest, UnreadableFileIsReportedAndNotCached)
+// Bad files of every kind: reported as unreadable once, decoded at most once.
+TEST_F(GraphicsSystemTest, BadImageFilesAreReportedOnceAndNotCached)
 {
-    files.WriteText("Textures/broken.png", "not an image");
-    StatusCapture status;
-    EXPECT_FALSE(graphics.BindTexture(L"broken.png", 0));
-    EXPECT_EQ(status.Texts(), std::vector<std::wstring>{L"**ERROR** [broken.png]: open for loading failed!"});
+    QImage noise(300, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+    {
+        for (int x = 0; x < noise.width(); ++x)
+        {
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * y) & 255, (x ^ y) & 255));
+        }
+    }
+    const auto encoded = [&](const char* format)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, format);
+        return bytes;
+    };
+    const QByteArray png = encoded("PNG");
+    const QByteArray jpeg = encoded("JPG");
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"text.png", "not an image"},
+        {"cut.png", png.left(png.size() * 95 / 100)},
+        {"cut.jpg", jpeg.left(jpeg.size() / 2)},
+        {"huge.jpg", "P6\n20000 20000\n255\n\x01\x02\x03"},
+    };
+    for (const auto& c : cases)
+    {
+        files.WriteBytes(std::string("Textures/") + c.name, c.bytes);
+        const std::wstring name = QString::fromLatin1(c.name).toStdWString();
+        StatusCapture status;
+        const int failuresBefore = device->TextureLoadFailures();
+        EXPECT_FALSE(graphics.BindTexture(name, 0)) << c.name;
+        EXPECT_FALSE(graphics.BindTexture(name, 0)) << c.name;
+        EXPECT_EQ(status.Texts(),
+                  std::vector<std::wstring>{L"**ERROR** [" + name + L"]: open for loading failed!"})
+            << c.name;
+        EXPECT_EQ(device->TextureLoadFailures(), failuresBefore + 1) << c.name;
+    }
     EXPECT_EQ(graphics.GetTextureCount(), 0);
-    EXPECT_EQ(device->TextureLoadFailures(), 1);
+
+    // The whole files still load.
+    files.WriteBytes("whole.png", png);
+    files.WriteBytes("whole.jpg", jpeg);
+    EXPECT_TRUE(graphics.BindTexture(L"whole.png", 0));
+    EXPECT_TRUE(graphics.BindTexture(L"whole.jpg", 0));
+}
+
+// A directory or a FIFO named like the texture is passed over, not opened.
+TEST_F(GraphicsSystemTest, OnlyRegularFilesAreFound)
+{
+    files.SaveImage("Textures/rock.jpg", SolidImage(2, 2, qRgb(1, 1, 1)));
+    files.SaveImage("Textures/bg.jpg", SolidImage(2, 2, qRgb(1, 1, 1)));
+    ASSERT_TRUE(QDir().mkdir("rock.jpg"));
+    ASSERT_EQ(mkfifo("bg.jpg", 0600), 0);
+    EXPECT_EQ(HZRD3D_Resource::FindFile(L"rock.jpg"), L"./Textures/rock.jpg");
+    EXPECT_EQ(HZRD3D_Resource::FindFile(L"bg.jpg"), L"./Textures/bg.jpg");
+    EXPECT_TRUE(graphics.BindTexture(L"bg.jpg", 0));
 }
 
 TEST_F(GraphicsSystemTest, LookupWithoutLoadTouchesNoFile)

@@ -45,11 +45,16 @@ void TemporaryWorkingDirectory::SaveImage(const std::string& relativePath, const
 
 void TemporaryWorkingDirectory::WriteText(const std::string& relativePath, const char* text) const
 {
+    WriteBytes(relativePath, QByteArray(text));
+}
+
+void TemporaryWorkingDirectory::WriteBytes(const std::string& relativePath, const QByteArray& bytes) const
+{
     const QString path = dir.filePath(QString::fromStdString(relativePath));
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relativePath;
-    file.write(text);
+    file.write(bytes);
 }
 
 StatusCapture::StatusCapture()

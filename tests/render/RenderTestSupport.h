@@ -27,6 +27,7 @@ public:
     // Saves the image (format from the extension), making folders as needed.
     void SaveImage(const std::string& relativePath, const QImage& image) const;
     void WriteText(const std::string& relativePath, const char* text) const;
+    void WriteBytes(const std::string& relativePath, const QByteArray& bytes) const;
 
 private:
     QTemporaryDir dir;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -105,6 +106,20 @@ TEST_F(WindowHandlerTest, WorldToDeviceRoundsHalvesAwayFromZero)
     window.resize(301, 100);
     handler.WorldToDevice(0, 0, dx, dy);
     EXPECT_EQ(dx, 151);
+}
+
+TEST_F(WindowHandlerTest, FarPointsOfATinyRectangleSaturate)
+{
+    handler.AttachToWindow(WindowRef(&window));
+    handler.SetWorldBounds(Box(0, 0, 1e-30f, 1e-30f));
+    int dx = 0;
+    int dy = 0;
+    handler.WorldToDevice(1e30f, -1e30f, dx, dy);
+    EXPECT_EQ(dx, 1 << 24);
+    EXPECT_EQ(dy, -(1 << 24));
+    handler.WorldToDevice(NAN, INFINITY, dx, dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 1 << 24);
 }
 
 TEST_F(WindowHandlerTest, FlipVerticalAndAspectRatio)
