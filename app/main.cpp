@@ -1,15 +1,14 @@
 #include "CJaxoApp.h"
 #include "CJaxoDlg.h"
 #include "CMatchMeasure.h"
+#include "CommandLine.h"
 
 #include <QApplication>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <string>
 
 namespace
 {
@@ -26,28 +25,29 @@ bool HasDisplay()
     return false;
 }
 
-void PrintUsage()
+QStringList Arguments(int argc, char* argv[])
 {
-    std::fprintf(stderr, "usage: jaxo [--measure SECONDS]\n");
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+    {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const auto started = std::chrono::steady_clock::now();
-    double measureSeconds = 0.0;
-    for (int i = 1; i < argc; ++i)
+    // Parsed before any display is opened, so --help works without one.
+    const CommandLineResult commandLine = ParseCommandLine(Arguments(argc, argv));
+    if (!commandLine.run)
     {
-        if (std::strcmp(argv[i], "--measure") == 0 && i + 1 < argc)
-        {
-            measureSeconds = std::atof(argv[++i]);
-        }
-        else
-        {
-            PrintUsage();
-            return 2;
-        }
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
+        return commandLine.exitCode;
     }
+    const CommandLineOptions& options = commandLine.options;
     if (!HasDisplay())
     {
         std::fprintf(stderr,
@@ -63,9 +63,10 @@ int main(int argc, char* argv[])
         app.InitInstance(
             [&](CJaxoDlg& dialog)
             {
-                if (measureSeconds > 0.0)
+                if (options.measureSeconds > 0.0)
                 {
-                    measure = std::make_unique<CMatchMeasure>(dialog, app.gameWorld, measureSeconds, started);
+                    measure = std::make_unique<CMatchMeasure>(dialog, app.gameWorld, options.measureSeconds,
+                                                              started);
                     measure->Attach();
                 }
             });

@@ -1,0 +1,100 @@
+#include "CommandLine.h"
+
+#include <QCommandLineParser>
+
+#include <cmath>
+
+namespace
+{
+constexpr int kUsageError = 2;
+constexpr double kLongestMeasure = 24.0 * 60.0 * 60.0;
+
+// The parser prints the executable name only when an application object exists;
+// the name is fixed so the text is the same before and after one is made.
+constexpr auto kProgram = "jaxo";
+
+struct Parser
+{
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and exit.")};
+    QCommandLineOption measure{
+        QStringLiteral("measure"),
+        QStringLiteral("Play matches by itself for SECONDS, then print speed and memory "
+                       "figures and quit."),
+        QStringLiteral("SECONDS")};
+
+    Parser()
+    {
+        parser.setApplicationDescription(QStringLiteral("A two-player, turn-based artillery game."));
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        for (const QCommandLineOption* option : {&help, &version, &measure})
+        {
+            parser.addOption(*option);
+        }
+    }
+
+    QString HelpText() const
+    {
+        QString text = parser.helpText();
+        const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+        return QStringLiteral("Usage: %1 [options]").arg(QLatin1String(kProgram)) + text.mid(firstLineEnd);
+    }
+};
+
+CommandLineResult UsageError(const Parser& parser, const QString& message)
+{
+    CommandLineResult result;
+    result.run = false;
+    result.exitCode = kUsageError;
+    result.error = QStringLiteral("%1: %2\n\n").arg(QLatin1String(kProgram), message) + parser.HelpText();
+    return result;
+}
+} // namespace
+
+CommandLineResult ParseCommandLine(const QStringList& arguments)
+{
+    Parser parser;
+    if (!parser.parser.parse(arguments))
+    {
+        return UsageError(parser, parser.parser.errorText());
+    }
+    if (!parser.parser.positionalArguments().isEmpty())
+    {
+        return UsageError(
+            parser,
+            QStringLiteral("unexpected argument '%1'").arg(parser.parser.positionalArguments().first()));
+    }
+
+    CommandLineResult result;
+    if (parser.parser.isSet(parser.help))
+    {
+        result.run = false;
+        result.output = parser.HelpText();
+        return result;
+    }
+    if (parser.parser.isSet(parser.version))
+    {
+        result.run = false;
+        result.output = QStringLiteral("%1 %2\n").arg(QLatin1String(kProgram), QStringLiteral(JAXO_VERSION));
+        return result;
+    }
+    if (parser.parser.isSet(parser.measure))
+    {
+        // QString::toDouble reads the C locale's numbers whatever the user's locale.
+        bool ok = false;
+        const QString text = parser.parser.value(parser.measure);
+        const double seconds = text.toDouble(&ok);
+        if (!ok || !std::isfinite(seconds) || seconds <= 0.0 || seconds > kLongestMeasure)
+        {
+            return UsageError(
+                parser, QStringLiteral("--measure needs a number of seconds from above 0 to %1, not '%2'")
+                            .arg(kLongestMeasure)
+                            .arg(text));
+        }
+        result.options.measureSeconds = seconds;
+    }
+    return result;
+}

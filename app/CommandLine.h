@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of a run. A new option is a member here and two
+// lines in CommandLine.cpp: its declaration and the reading of its value.
+struct CommandLineOptions
+{
+    // Seconds of the self-playing measuring mode; 0 plays normally.
+    double measureSeconds = 0.0;
+};
+
+// Either the options to run with, or a text to print and an exit code.
+struct CommandLineResult
+{
+    bool run = true;
+    int exitCode = 0;
+    QString output; // for standard output (help, version)
+    QString error;  // for standard error (bad arguments)
+    CommandLineOptions options;
+};
+
+// arguments: the program name first, as QCoreApplication::arguments() has them.
+// Needs no application object, so it runs before any display is opened.
+CommandLineResult ParseCommandLine(const QStringList& arguments);

@@ -1,0 +1,56 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Case
+{
+    QStringList arguments;
+    bool run;
+    int exitCode;
+    const char* printed; // expected in the output (exit 0) or the error text
+};
+
+class CommandLineTest : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(CommandLineTest, RunsOrExitsWithTheRightCodeAndText)
+{
+    const Case& c = GetParam();
+    const CommandLineResult result = ParseCommandLine(QStringList{QStringLiteral("jaxo")} + c.arguments);
+    EXPECT_EQ(result.run, c.run);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    const QString& printed = c.exitCode == 0 ? result.output : result.error;
+    EXPECT_TRUE(printed.contains(QLatin1String(c.printed))) << printed.toStdString();
+    if (c.exitCode != 0)
+    {
+        EXPECT_TRUE(result.output.isEmpty());
+        EXPECT_TRUE(result.error.contains(QLatin1String("Usage: jaxo [options]")))
+            << result.error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
+                         ::testing::Values(Case{{}, true, 0, ""},
+                                           Case{{"--help"}, false, 0, "--measure <SECONDS>"},
+                                           Case{{"-h"}, false, 0, "Usage: jaxo [options]"},
+                                           Case{{"--version"}, false, 0, "jaxo 1.0\n"},
+                                           Case{{"--bogus"}, false, 2, "Unknown option 'bogus'"},
+                                           Case{{"--measure"}, false, 2, "Missing value after '--measure'"},
+                                           Case{{"--measure", "abc"}, false, 2, "--measure needs"},
+                                           Case{{"--measure", "0"}, false, 2, "--measure needs"},
+                                           Case{{"--measure", "-3"}, false, 2, "--measure needs"},
+                                           Case{{"--measure", "nan"}, false, 2, "--measure needs"},
+                                           Case{{"--measure", "1e9"}, false, 2, "--measure needs"},
+                                           Case{{"level.txt"}, false, 2, "unexpected argument 'level.txt'"}));
+
+TEST(CommandLine, ReadsTheMeasuringTimeInTheCLocale)
+{
+    const CommandLineResult result =
+        ParseCommandLine({QStringLiteral("jaxo"), QStringLiteral("--measure=2.5")});
+    ASSERT_TRUE(result.run);
+    EXPECT_EQ(result.options.measureSeconds, 2.5);
+}
+} // namespace
