@@ -28,20 +28,6 @@ GLenum ToGl(PrimitiveKind kind)
     return GL_TRIANGLE_FAN;
 }
 
-int MinimumCount(PrimitiveKind kind)
-{
-    switch (kind)
-    {
-    case PrimitiveKind::PointList:
-        return 1;
-    case PrimitiveKind::LineList:
-        return 2;
-    case PrimitiveKind::TriangleFan:
-        break;
-    }
-    return 3;
-}
-
 // Row vectors times the matrix equal the GL column-major reading of the same
 // sixteen floats applied to column vectors, so the matrix uploads as stored.
 void UploadMatrix(QOpenGLFunctions_3_3_Core& gl, int location, const Matrix4& matrix)
@@ -81,7 +67,9 @@ bool GlDevice::Initialise(std::string* error)
     }
     pointStream = std::make_unique<GlVertexStream>(context, GlVertexStream::Layout::Point);
     texturedStream = std::make_unique<GlVertexStream>(context, GlVertexStream::Layout::Textured);
-    text = std::make_unique<TextRasterizer>(context);
+    text = std::make_unique<TextRasterizer<GlTexture>>(
+        [context = context](const QImage& image)
+        { return GlTexture::Create(context, image, GlTexture::Filter::Nearest); });
 
     auto& gl = context->Gl();
     gl.glEnable(GL_PROGRAM_POINT_SIZE);
@@ -282,7 +270,7 @@ void GlDevice::DrawPoints(const PointVertex* vertices, int count)
 
 void GlDevice::Draw(PrimitiveKind kind, const TexturedVertex* vertices, int count)
 {
-    if (!vertices || count < MinimumCount(kind) || !target || !Ready())
+    if (!vertices || count < MinimumVertexCount(kind) || !target || !Ready())
     {
         return;
     }
@@ -366,7 +354,7 @@ void GlDevice::DrawText(const TextFont& font, const std::wstring& string, const 
     }
     auto& gl = context->Gl();
     gl.glActiveTexture(GL_TEXTURE0);
-    const GlTexture* texture = text->TextureFor(*glFont, string, color);
+    const GlTexture* texture = text->Find(*glFont, string, color);
     if (!texture)
     {
         BindStage(0);
@@ -378,7 +366,7 @@ void GlDevice::DrawText(const TextFont& font, const std::wstring& string, const 
     const float width = float(target->Width());
     const float height = float(target->Height());
     const int left = rect.left + (rect.right - rect.left - texture->Width()) / 2;
-    const int top = rect.top - TextRasterizer::HaloWidth(glFont->Font());
+    const int top = rect.top - TextHaloWidth(glFont->Font());
     const float x0 = 2.0f * float(left) / width - 1.0f;
     const float x1 = 2.0f * float(left + texture->Width()) / width - 1.0f;
     const float y0 = 1.0f - 2.0f * float(top) / height;

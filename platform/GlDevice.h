@@ -11,6 +11,8 @@ class GlContext;
 class GlShaderSet;
 class GlSurface;
 class GlVertexStream;
+class GlTexture;
+template <class Stored>
 class TextRasterizer;
 
 // The device on one OpenGL 3.3 core context. Swap chains draw into
@@ -67,7 +69,7 @@ private:
     std::unique_ptr<GlShaderSet> shaders;
     std::unique_ptr<GlVertexStream> pointStream;
     std::unique_ptr<GlVertexStream> texturedStream;
-    std::unique_ptr<TextRasterizer> text;
+    std::unique_ptr<TextRasterizer<GlTexture>> text;
 
     std::shared_ptr<GlSurface> target;
     DeviceMatrices matrices;

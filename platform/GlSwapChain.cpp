@@ -37,17 +37,5 @@ void GlSwapChain::Present()
     frame.mirror(false, true);
     lastFrame = std::move(frame);
 
-    QWidget* widget = window.Widget();
-    if (!widget)
-    {
-        return;
-    }
-    if (auto* sink = dynamic_cast<FrameSink*>(widget))
-    {
-        sink->ShowFrame(lastFrame);
-    }
-    else
-    {
-        widget->update();
-    }
+    FrameSink::Deliver(window.Widget(), lastFrame);
 }

@@ -25,6 +25,12 @@ enum class PrimitiveKind
     LineList,
     TriangleFan
 };
+// Fewer vertices than this draw nothing.
+inline int MinimumVertexCount(PrimitiveKind kind)
+{
+    return kind == PrimitiveKind::PointList ? 1 : kind == PrimitiveKind::LineList ? 2 : 3;
+}
+
 enum class FillMode
 {
     Point,

@@ -1,31 +1,23 @@
 #include "TextRasterizer.h"
 
-#include "GlFont.h"
-#include "GlTexture.h"
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 
-TextRasterizer::TextRasterizer(std::shared_ptr<GlContext> context) : context(std::move(context))
-{
-    entries.reserve(capacity);
-}
-
-int TextRasterizer::HaloWidth(const QFont& font)
+int TextHaloWidth(const QFont& font)
 {
     const QFontMetrics metrics(font);
     return std::max(1, (metrics.ascent() + metrics.descent() + 12) / 25);
 }
 
-QImage TextRasterizer::Rasterize(const QFont& font, const std::wstring& text, std::uint32_t color)
+QImage RasterizeText(const QFont& font, const std::wstring& text, std::uint32_t color)
 {
     const QString string = QString::fromStdWString(text);
     const QFontMetrics metrics(font);
     const QRect ink = metrics.boundingRect(string);
-    const int halo = HaloWidth(font);
+    const int halo = TextHaloWidth(font);
     // Room for glyphs that overhang their advance on either side.
     const int margin =
         std::max({0, -ink.left(), ink.right() + 1 - metrics.horizontalAdvance(string)}) + 1 + halo;
@@ -49,31 +41,4 @@ QImage TextRasterizer::Rasterize(const QFont& font, const std::wstring& text, st
     painter.fillPath(glyphs, QColor::fromRgba(color));
     painter.end();
     return image.convertToFormat(QImage::Format_RGBA8888);
-}
-
-const GlTexture* TextRasterizer::TextureFor(const GlFont& font, const std::wstring& text, std::uint32_t color)
-{
-    ++clock;
-    for (Entry& entry : entries)
-    {
-        if (entry.color == color && entry.text == text && entry.font == font.Font())
-        {
-            entry.lastUse = clock;
-            return entry.texture.get();
-        }
-    }
-
-    const QImage image = Rasterize(font.Font(), text, color);
-    auto texture = GlTexture::Create(context, image, GlTexture::Filter::Nearest);
-    if (!texture)
-    {
-        return nullptr;
-    }
-    if (entries.size() == capacity)
-    {
-        entries.erase(std::min_element(entries.begin(), entries.end(),
-                                       [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; }));
-    }
-    entries.push_back(Entry{font.Font(), text, color, std::move(texture), clock});
-    return entries.back().texture.get();
 }

@@ -1,33 +1,61 @@
 #pragma once
 
+#include "GlFont.h"
+
 #include <QFont>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-class GlContext;
-class GlFont;
-class GlTexture;
+// The line of text as an RGBA image: antialiased glyphs in a thin dark halo,
+// transparent around it. The halo widens the image by TextHaloWidth on every
+// side; the glyphs sit where they would without it. Null for no extent.
+QImage RasterizeText(const QFont& font, const std::wstring& text, std::uint32_t color);
+int TextHaloWidth(const QFont& font);
 
-// Rasterises strings into textures and keeps the most recently used ones, so
-// a text drawn every frame is rasterised once.
+// Rasterises strings into images (one way for every device) and keeps the
+// most recently used ones in the device's own form, so a text drawn every
+// frame is rasterised once.
+template <class Stored>
 class TextRasterizer
 {
 public:
-    explicit TextRasterizer(std::shared_ptr<GlContext> context);
+    // Turns a rasterised line (straight alpha) into what the device draws.
+    using Make = std::function<std::shared_ptr<Stored>(const QImage&)>;
 
-    // The texture of the text (straight alpha), or null for a text with no
-    // extent. May leave the new texture bound on the active unit.
-    const GlTexture* TextureFor(const GlFont& font, const std::wstring& text, std::uint32_t color);
+    explicit TextRasterizer(Make make) : make(std::move(make)) { entries.reserve(capacity); }
 
-    // The line of text as an image: antialiased glyphs in a thin dark halo,
-    // transparent around it. The halo widens the image by HaloWidth on every
-    // side; the glyphs sit where they would without it.
-    static QImage Rasterize(const QFont& font, const std::wstring& text, std::uint32_t color);
-    static int HaloWidth(const QFont& font);
+    // The device's form of the text, or null for a text with no extent.
+    const Stored* Find(const GlFont& font, const std::wstring& text, std::uint32_t color)
+    {
+        ++clock;
+        for (Entry& entry : entries)
+        {
+            if (entry.color == color && entry.text == text && entry.font == font.Font())
+            {
+                entry.lastUse = clock;
+                return entry.stored.get();
+            }
+        }
+        auto stored = make(RasterizeText(font.Font(), text, color));
+        if (!stored)
+        {
+            return nullptr;
+        }
+        if (entries.size() == capacity)
+        {
+            entries.erase(std::min_element(entries.begin(), entries.end(),
+                                           [](const Entry& a, const Entry& b)
+                                           { return a.lastUse < b.lastUse; }));
+        }
+        entries.push_back(Entry{font.Font(), text, color, std::move(stored), clock});
+        return entries.back().stored.get();
+    }
 
 private:
     struct Entry
@@ -35,13 +63,13 @@ private:
         QFont font;
         std::wstring text;
         std::uint32_t color = 0;
-        std::shared_ptr<GlTexture> texture;
+        std::shared_ptr<Stored> stored;
         std::uint64_t lastUse = 0;
     };
 
     static constexpr std::size_t capacity = 64;
 
-    std::shared_ptr<GlContext> context;
+    Make make;
     std::vector<Entry> entries;
     std::uint64_t clock = 0;
 };

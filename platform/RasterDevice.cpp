@@ -1,0 +1,478 @@
+#include "RasterDevice.h"
+
+#include "GlFont.h"
+#include "ImageDecoder.h"
+#include "RasterSurface.h"
+#include "RasterSwapChain.h"
+#include "RasterTexture.h"
+#include "TextRasterizer.h"
+#include "TriangleFiller.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <cmath>
+
+namespace
+{
+std::uint32_t Opaque(std::uint32_t color)
+{
+    return color | 0xFF000000u;
+}
+
+// The texture's pixel grid mapped onto the target: target = linear * texel +
+// offset, for one triangle's three corners.
+struct TexelMap
+{
+    double a = 0, b = 0, c = 0, d = 0; // x' = a*s + b*t, y' = c*s + d*t
+    double x = 0, y = 0;
+    bool valid = false;
+
+    TexelMap(const ScreenVertex* p, const TexturedVertex* v, double width, double height)
+    {
+        const double s1 = (v[1].u - v[0].u) * width, t1 = (v[1].v - v[0].v) * height;
+        const double s2 = (v[2].u - v[0].u) * width, t2 = (v[2].v - v[0].v) * height;
+        const double det = s1 * t2 - s2 * t1;
+        if (std::abs(det) < 1e-9)
+        {
+            return;
+        }
+        const double x1 = p[1].x - p[0].x, y1 = p[1].y - p[0].y;
+        const double x2 = p[2].x - p[0].x, y2 = p[2].y - p[0].y;
+        a = (x1 * t2 - x2 * t1) / det;
+        b = (x2 * s1 - x1 * s2) / det;
+        c = (y1 * t2 - y2 * t1) / det;
+        d = (y2 * s1 - y1 * s2) / det;
+        x = p[0].x - a * v[0].u * width - b * v[0].v * height;
+        y = p[0].y - c * v[0].u * width - d * v[0].v * height;
+        valid = std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+    }
+
+    bool Fits(const ScreenVertex& p, const TexturedVertex& v, double width, double height) const
+    {
+        const double s = v.u * width, t = v.v * height;
+        return std::abs(a * s + b * t + x - p.x) < 0.25 && std::abs(c * s + d * t + y - p.y) < 0.25;
+    }
+};
+} // namespace
+
+std::shared_ptr<RasterDevice> CreateRasterDevice()
+{
+    return std::make_shared<RasterDevice>();
+}
+
+RasterDevice::RasterDevice()
+    : text(std::make_unique<TextRasterizer<QImage>>(
+          [](const QImage& image)
+          {
+              return image.isNull() ? nullptr
+                                    : std::make_shared<QImage>(
+                                          image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+          }))
+{
+    screen.reserve(64);
+    outline.reserve(64);
+}
+
+RasterDevice::~RasterDevice() = default;
+
+std::shared_ptr<SwapChain> RasterDevice::CreateSwapChain(const WindowRef& window)
+{
+    const int width = window.ClientWidth();
+    const int height = window.ClientHeight();
+    if (!window.IsAlive() || width <= 0 || height <= 0)
+    {
+        return nullptr;
+    }
+    return std::make_shared<RasterSwapChain>(window, width, height);
+}
+
+std::shared_ptr<SwapChain> RasterDevice::CreateOffscreenSwapChain(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+    {
+        return nullptr;
+    }
+    return std::make_shared<RasterSwapChain>(WindowRef(), width, height);
+}
+
+void RasterDevice::SetRenderTarget(const std::shared_ptr<RenderSurface>& newTarget)
+{
+    if (target && target != newTarget)
+    {
+        target->Finish();
+    }
+    target = std::dynamic_pointer_cast<RasterSurface>(newTarget);
+}
+
+void RasterDevice::BeginScene() {}
+
+void RasterDevice::EndScene()
+{
+    if (target)
+    {
+        target->Finish();
+    }
+}
+
+void RasterDevice::Clear(std::uint32_t color)
+{
+    if (target)
+    {
+        target->Image().fill(Opaque(color));
+    }
+}
+
+void RasterDevice::SetMatrix(MatrixKind kind, const Matrix4& matrix)
+{
+    matrices.Set(kind, matrix);
+    combined = matrices.Combined();
+}
+
+const Matrix4& RasterDevice::GetMatrix(MatrixKind kind) const
+{
+    return matrices.Get(kind);
+}
+
+void RasterDevice::SetFillMode(FillMode mode)
+{
+    fill = mode;
+}
+
+void RasterDevice::SetShadeMode(ShadeMode mode)
+{
+    shade = mode;
+}
+
+void RasterDevice::SetBlending(bool on)
+{
+    blending = on;
+}
+
+void RasterDevice::SetPointSprites(bool on)
+{
+    pointSprites = on;
+}
+
+QPointF RasterDevice::ToPixels(float x, float y, float z) const
+{
+    combined.TransformCoord(x, y, z);
+    return {double((x + 1.0f) * 0.5f * float(target->Width())),
+            double((1.0f - y) * 0.5f * float(target->Height()))};
+}
+
+RasterTexture* RasterDevice::Texture() const
+{
+    return dynamic_cast<RasterTexture*>(textures[0].get());
+}
+
+QPainter& RasterDevice::PainterFor(bool blend)
+{
+    QPainter& painter = target->Painter();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, blend);
+    return painter;
+}
+
+void RasterDevice::Pixel(const QPointF& at, std::uint32_t color)
+{
+    // The pixel whose centre lies in [at - 0.5, at + 0.5).
+    const int x = int(std::ceil(at.x() - 0.5 - 0.5));
+    const int y = int(std::ceil(at.y() - 0.5 - 0.5));
+    if (x < 0 || y < 0 || x >= target->Width() || y >= target->Height())
+    {
+        return;
+    }
+    QPainter& painter = PainterFor(false);
+    painter.fillRect(QRect(x, y, 1, 1), QColor::fromRgba(blending ? color : Opaque(color)));
+}
+
+void RasterDevice::DrawPoints(const PointVertex* vertices, int count)
+{
+    if (!vertices || count < 1 || !target)
+    {
+        return;
+    }
+    RasterTexture* texture = Texture();
+    QPainter& painter = PainterFor(blending);
+    for (int i = 0; i < count; ++i)
+    {
+        const PointVertex& point = vertices[i];
+        const QPointF at = ToPixels(point.x, point.y, point.z);
+        const double half = double(std::max(1.0f, point.size)) / 2.0;
+        // Pixels whose centres lie inside the square.
+        const int left = int(std::ceil(at.x() - half - 0.5));
+        const int top = int(std::ceil(at.y() - half - 0.5));
+        const int right = int(std::ceil(at.x() + half - 0.5));
+        const int bottom = int(std::ceil(at.y() + half - 0.5));
+        const QRect square(left, top, right - left, bottom - top);
+        if (square.isEmpty())
+        {
+            continue;
+        }
+        if (texture && pointSprites)
+        {
+            painter.drawImage(square.topLeft(),
+                              texture->Scaled(square.width(), square.height(), false, false, blending));
+            continue;
+        }
+        const std::uint32_t color = texture ? texture->Sample(0.0f, 0.0f) : point.color;
+        painter.fillRect(square, QColor::fromRgba(blending ? color : Opaque(color)));
+    }
+}
+
+void RasterDevice::Draw(PrimitiveKind kind, const TexturedVertex* vertices, int count)
+{
+    if (!vertices || count < MinimumVertexCount(kind) || !target)
+    {
+        return;
+    }
+    RasterTexture* texture = Texture();
+    screen.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        const TexturedVertex& v = vertices[i];
+        const QPointF at = ToPixels(v.x, v.y, v.z);
+        screen.push_back({float(at.x()), float(at.y()), texture ? texture->Sample(v.u, v.v) : v.color});
+    }
+    switch (kind)
+    {
+    case PrimitiveKind::PointList:
+        for (const ScreenVertex& v : screen)
+        {
+            Pixel({v.x, v.y}, v.color);
+        }
+        return;
+    case PrimitiveKind::LineList:
+        for (int i = 0; i + 1 < count; i += 2)
+        {
+            Line(screen[std::size_t(i)], screen[std::size_t(i + 1)], shade == ShadeMode::Smooth);
+        }
+        return;
+    case PrimitiveKind::TriangleFan:
+        break;
+    }
+    if (fill == FillMode::Wireframe)
+    {
+        DrawFanEdges(vertices, count);
+    }
+    else if (fill == FillMode::Point)
+    {
+        DrawFanCorners(vertices, count);
+    }
+    else if (texture)
+    {
+        FillTexturedFan(vertices, count, *texture);
+    }
+    else
+    {
+        FillFan(vertices, count);
+    }
+}
+
+void RasterDevice::FillFan(const TexturedVertex*, int count)
+{
+    // Open painters only buffer nothing: the filler writes straight into
+    // the image, between QPainter's own writes.
+    TriangleFiller filler(target->Image());
+    const bool smooth = shade == ShadeMode::Smooth;
+    for (int i = 0; i + 2 < count; ++i)
+    {
+        const ScreenVertex& rim = screen[std::size_t(i + 1)];
+        filler.Fill(screen[0], rim, screen[std::size_t(i + 2)], smooth, rim.color, blending);
+    }
+}
+
+void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, RasterTexture& texture)
+{
+    const double width = texture.Width();
+    const double height = texture.Height();
+    QPainter& painter = PainterFor(blending);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+
+    // Shapes whose texture coordinates follow one mapping are filled as one
+    // polygon; others triangle by triangle.
+    const TexelMap whole(screen.data(), vertices, width, height);
+    bool oneMap = whole.valid;
+    for (int i = 3; oneMap && i < count; ++i)
+    {
+        oneMap = whole.Fits(screen[std::size_t(i)], vertices[i], width, height);
+    }
+    const int triangles = oneMap ? 1 : count - 2;
+    for (int t = 0; t < triangles; ++t)
+    {
+        ScreenVertex corners[3] = {screen[0], screen[std::size_t(t + 1)], screen[std::size_t(t + 2)]};
+        const TexturedVertex uv[3] = {vertices[0], vertices[t + 1], vertices[t + 2]};
+        const TexelMap map = oneMap ? whole : TexelMap(corners, uv, width, height);
+        if (!map.valid)
+        {
+            continue;
+        }
+        outline.clear();
+        if (oneMap)
+        {
+            for (const ScreenVertex& v : screen)
+            {
+                outline.emplace_back(v.x, v.y);
+            }
+        }
+        else
+        {
+            for (const ScreenVertex& v : corners)
+            {
+                outline.emplace_back(v.x, v.y);
+            }
+        }
+
+        // Scale the texture once to the size it shows at, so only a move
+        // (and a turn, if any) is left for each frame.
+        const bool aligned =
+            std::abs(map.b) < 1e-6 * std::abs(map.a) && std::abs(map.c) < 1e-6 * std::abs(map.d);
+        QTransform placement;
+        const QImage* image = nullptr;
+        if (aligned)
+        {
+            const int w = int(std::lround(std::abs(map.a) * width));
+            const int h = int(std::lround(std::abs(map.d) * height));
+            image = &texture.Scaled(w, h, map.a < 0, map.d < 0, blending);
+            const double left = std::min(map.x, map.x + map.a * width);
+            const double top = std::min(map.y, map.y + map.d * height);
+            placement = QTransform::fromTranslate(left, top);
+        }
+        else
+        {
+            const double sx = std::hypot(map.a, map.c) * width;
+            const double sy = std::hypot(map.b, map.d) * height;
+            image = &texture.Scaled(int(std::lround(sx)), int(std::lround(sy)), false, false, blending);
+            const double ku = width / double(image->width());
+            const double kv = height / double(image->height());
+            placement = QTransform(map.a * ku, map.c * ku, map.b * kv, map.d * kv, map.x, map.y);
+        }
+        QBrush brush(*image);
+        brush.setTransform(placement);
+        painter.setBrush(brush);
+        painter.drawPolygon(outline.data(), int(outline.size()), Qt::WindingFill);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void RasterDevice::Line(const ScreenVertex& a, const ScreenVertex& b, bool smooth)
+{
+    QPainter& painter = PainterFor(blending);
+    const auto color = [this](std::uint32_t c)
+    {
+        return QColor::fromRgba(blending ? c : Opaque(c));
+    };
+    const QPointF from(a.x, a.y);
+    const QPointF to(b.x, b.y);
+    QPen pen;
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::FlatCap);
+    if (smooth && a.color != b.color)
+    {
+        QLinearGradient gradient(from, to);
+        gradient.setColorAt(0.0, color(a.color));
+        gradient.setColorAt(1.0, color(b.color));
+        gradient.setInterpolationMode(QGradient::ComponentInterpolation);
+        pen.setBrush(gradient);
+    }
+    else
+    {
+        pen.setColor(color(a.color));
+    }
+    painter.setPen(pen);
+    painter.drawLine(from, to);
+    painter.setPen(Qt::NoPen);
+}
+
+void RasterDevice::DrawFanEdges(const TexturedVertex*, int count)
+{
+    const bool smooth = shade == ShadeMode::Smooth;
+    // Triangle i (centre, i + 1, i + 2) takes vertex i + 1's colour when flat.
+    const auto flat = [this](int i, ScreenVertex v)
+    {
+        v.color = screen[std::size_t(i + 1)].color;
+        return v;
+    };
+    for (int i = 0; i + 2 < count; ++i)
+    {
+        const ScreenVertex& centre = screen[0];
+        const ScreenVertex& first = screen[std::size_t(i + 1)];
+        const ScreenVertex& second = screen[std::size_t(i + 2)];
+        if (i == 0)
+        {
+            Line(smooth ? centre : flat(i, centre), first, smooth);
+        }
+        Line(first, smooth ? second : flat(i, second), smooth);
+        Line(smooth ? second : flat(i, second), smooth ? centre : flat(i, centre), smooth);
+    }
+}
+
+void RasterDevice::DrawFanCorners(const TexturedVertex*, int count)
+{
+    const bool smooth = shade == ShadeMode::Smooth;
+    // Each corner shows in the colour of the last triangle drawn through it.
+    for (int i = 1; i < count; ++i)
+    {
+        const ScreenVertex& v = screen[std::size_t(i)];
+        const bool last = i == count - 1;
+        Pixel({v.x, v.y}, smooth || !last ? v.color : screen[std::size_t(count - 2)].color);
+    }
+    const ScreenVertex& centre = screen[0];
+    Pixel({centre.x, centre.y}, smooth ? centre.color : screen[std::size_t(count - 2)].color);
+}
+
+std::shared_ptr<DeviceTexture> RasterDevice::LoadTexture(const std::string& path, std::string* error)
+{
+    const QImage image = DecodeImageFile(path, error);
+    if (image.isNull())
+    {
+        return nullptr;
+    }
+    return std::make_shared<RasterTexture>(image);
+}
+
+void RasterDevice::BindTexture(int stage, const std::shared_ptr<DeviceTexture>& texture)
+{
+    if (stage >= 0 && stage < stageCount)
+    {
+        textures[std::size_t(stage)] = texture;
+    }
+}
+
+void RasterDevice::UnbindTexture(int stage)
+{
+    if (stage >= 0 && stage < stageCount)
+    {
+        textures[std::size_t(stage)].reset();
+    }
+}
+
+std::shared_ptr<TextFont> RasterDevice::CreateFont(int pixelHeight, int weight, const std::wstring& face)
+{
+    return std::make_shared<GlFont>(pixelHeight, weight, face);
+}
+
+void RasterDevice::DrawText(const TextFont& font, const std::wstring& string, const PixelRect& rect,
+                            std::uint32_t color)
+{
+    const auto* face = dynamic_cast<const GlFont*>(&font);
+    if (!face || string.empty() || !target)
+    {
+        return;
+    }
+    const QImage* image = text->Find(*face, string, color);
+    if (!image)
+    {
+        return;
+    }
+    // Centred horizontally, the line aligned to the top (the halo above it),
+    // as the OpenGL device places it.
+    const int left = rect.left + (rect.right - rect.left - image->width()) / 2;
+    const int top = rect.top - TextHaloWidth(face->Font());
+    QPainter& painter = PainterFor(true);
+    painter.drawImage(QPoint(left, top), *image);
+}

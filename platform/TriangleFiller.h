@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+class QImage;
+
+// A triangle corner in target pixels (origin top-left, y down) with its
+// straight 0xAARRGGBB colour.
+struct ScreenVertex
+{
+    float x, y;
+    std::uint32_t color;
+};
+
+// Fills triangles into a 32-bit opaque image the way the OpenGL device does:
+// pixel centres sampled, edges shared by two triangles owned by exactly one,
+// colours interpolated across the triangle (or the flat colour), each
+// channel rounded, optionally blended source-over by the interpolated alpha.
+// QPainter has no primitive for a three-colour triangle, so this is it.
+class TriangleFiller
+{
+public:
+    explicit TriangleFiller(QImage& target);
+
+    // flatColor is used when smooth is false.
+    void Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool smooth,
+              std::uint32_t flatColor, bool blend);
+
+private:
+    QImage& target;
+};

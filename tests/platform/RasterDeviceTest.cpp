@@ -1,0 +1,302 @@
+#include "FrameSink.h"
+#include "RasterDevice.h"
+#include "TestImageFiles.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t black = 0xFF000000;
+constexpr std::uint32_t white = 0xFFFFFFFF;
+
+// The whole target as a fan around its centre, the image upright.
+std::vector<TexturedVertex> FullRectangle(std::uint32_t centre, std::uint32_t rim)
+{
+    return {{0, 0, 0, centre, 0.5f, 0.5f}, {-1, 1, 0, rim, 0, 0}, {-1, -1, 0, rim, 0, 1},
+            {1, -1, 0, rim, 1, 1},         {1, 1, 0, rim, 1, 0},  {-1, 1, 0, rim, 0, 0}};
+}
+
+std::string Hex(QRgb pixel)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", pixel);
+    return text;
+}
+} // namespace
+
+class RasterDeviceTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // Texts and windows need an application, nothing needs a display.
+        if (!QCoreApplication::instance())
+        {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "platform_test";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+
+    void Reset()
+    {
+        device->SetFillMode(FillMode::Solid);
+        device->SetShadeMode(ShadeMode::Smooth);
+        device->SetBlending(false);
+        device->UnbindTexture(0);
+    }
+
+    QImage Render(int width, int height, std::uint32_t background, const std::function<void()>& draw)
+    {
+        const auto chain = device->CreateOffscreenSwapChain(width, height);
+        device->SetRenderTarget(chain->BackBuffer());
+        device->BeginScene();
+        device->Clear(background);
+        draw();
+        device->EndScene();
+        chain->Present();
+        return chain->LastFrame();
+    }
+
+    void DrawFan(const std::vector<TexturedVertex>& fan)
+    {
+        device->Draw(PrimitiveKind::TriangleFan, fan.data(), int(fan.size()));
+    }
+
+    std::shared_ptr<RasterDevice> device = CreateRasterDevice();
+};
+
+TEST_F(RasterDeviceTest, SmoothTrianglesInterpolateEveryChannelExactly)
+{
+    // Red follows x and green follows y over the whole target, so every
+    // pixel's value is known: the channel at the pixel's centre, rounded.
+    const std::vector<TexturedVertex> fan = {{-1, 1, 0, 0xFF000000, 0, 0},
+                                             {1, 1, 0, 0xFFFF0000, 0, 0},
+                                             {1, -1, 0, 0xFFFFFF00, 0, 0},
+                                             {-1, -1, 0, 0xFF00FF00, 0, 0}};
+    const int size = 16;
+    const QImage frame = Render(size, size, white, [&] { DrawFan(fan); });
+    for (int y = 0; y < size; ++y)
+    {
+        for (int x = 0; x < size; ++x)
+        {
+            const int red = int(std::lround(255.0 * (x + 0.5) / size));
+            const int green = int(std::lround(255.0 * (y + 0.5) / size));
+            ASSERT_EQ(frame.pixel(x, y), qRgb(red, green, 0))
+                << x << ", " << y << " " << Hex(frame.pixel(x, y));
+        }
+    }
+}
+
+TEST_F(RasterDeviceTest, FanTrianglesShareEdgesWithoutGapsOrOverlaps)
+{
+    // Flat: triangle i takes vertex i + 1's colour. Blended at half alpha, a
+    // pixel drawn twice would come out darker, one missed stays white.
+    const std::vector<TexturedVertex> fan = {{0.1f, -0.2f, 0, white, 0, 0}, {-1, 1, 0, 0x80FF0000, 0, 0},
+                                             {-1, -1, 0, 0x8000FF00, 0, 0}, {1, -1, 0, 0x800000FF, 0, 0},
+                                             {1, 1, 0, 0x80FF0000, 0, 0},   {-1, 1, 0, 0x80FF0000, 0, 0}};
+    device->SetShadeMode(ShadeMode::Flat);
+    device->SetBlending(true);
+    const QImage frame = Render(23, 17, white, [&] { DrawFan(fan); });
+    const std::vector<QRgb> allowed = {qRgb(255, 127, 127), qRgb(127, 255, 127), qRgb(127, 127, 255)};
+    std::vector<int> counts(3, 0);
+    for (int y = 0; y < frame.height(); ++y)
+    {
+        for (int x = 0; x < frame.width(); ++x)
+        {
+            const auto found = std::find(allowed.begin(), allowed.end(), frame.pixel(x, y));
+            ASSERT_NE(found, allowed.end()) << x << ", " << y << " " << Hex(frame.pixel(x, y));
+            ++counts[std::size_t(found - allowed.begin())];
+        }
+    }
+    EXPECT_GT(counts[1], 20);
+    EXPECT_GT(counts[2], 20);
+}
+
+TEST_F(RasterDeviceTest, BlendingMixesSourceOverTargetAndOffReplaces)
+{
+    const auto rectangle = FullRectangle(0x80FF0000, 0x80FF0000);
+    device->SetBlending(true);
+    EXPECT_EQ(Render(4, 4, 0xFF0000FF, [&] { DrawFan(rectangle); }).pixel(2, 2), qRgb(128, 0, 127));
+    device->SetBlending(false);
+    EXPECT_EQ(Render(4, 4, 0xFF0000FF, [&] { DrawFan(rectangle); }).pixel(2, 2), qRgb(255, 0, 0));
+}
+
+TEST_F(RasterDeviceTest, PointsCoverTheirSquareAndFanCornersShowInPointMode)
+{
+    const PointVertex point{0, 0, 0, 4.0f, 0xFF00FF00};
+    device->SetMatrix(MatrixKind::World, Matrix4::Translation(0.5f, 0.5f, 0));
+    const QImage frame = Render(20, 20, black, [&] { device->DrawPoints(&point, 1); });
+    device->SetMatrix(MatrixKind::World, Matrix4::Identity());
+    // (0.5, 0.5) is pixel (15, 5); four pixels wide, centred there.
+    for (int y = 0; y < 20; ++y)
+    {
+        for (int x = 0; x < 20; ++x)
+        {
+            const bool inside = x >= 13 && x < 17 && y >= 3 && y < 7;
+            ASSERT_EQ(frame.pixel(x, y), inside ? qRgb(0, 255, 0) : qRgb(0, 0, 0)) << x << ", " << y;
+        }
+    }
+
+    // Corners of a fan at pixel centres light exactly those pixels.
+    const float a = 1.0f / 10.0f; // half a pixel of a 10-pixel target
+    const std::vector<TexturedVertex> fan = {{a, a, 0, white, 0, 0},
+                                             {-1 + a, 1 - a, 0, white, 0, 0},
+                                             {-1 + a, -1 + a, 0, white, 0, 0},
+                                             {1 - a, -1 + a, 0, white, 0, 0},
+                                             {-1 + a, 1 - a, 0, white, 0, 0}};
+    device->SetFillMode(FillMode::Point);
+    const QImage corners = Render(10, 10, black, [&] { DrawFan(fan); });
+    int lit = 0;
+    for (int y = 0; y < 10; ++y)
+    {
+        for (int x = 0; x < 10; ++x)
+        {
+            lit += corners.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(lit, 4);
+    for (const auto& [x, y] : {std::pair{5, 4}, {0, 0}, {0, 9}, {9, 9}})
+    {
+        EXPECT_EQ(corners.pixel(x, y), qRgb(255, 255, 255)) << x << ", " << y;
+    }
+}
+
+TEST_F(RasterDeviceTest, WireframeShowsOutlineAndSpokesOnly)
+{
+    // A square fan around the centre of a 21-pixel target, corners on pixel
+    // centres: spokes along the diagonals, the outline on rows and columns 2
+    // and 18.
+    const float e = 16.0f / 21.0f;
+    const std::vector<TexturedVertex> fan = {{0, 0, 0, white, 0, 0},   {-e, e, 0, white, 0, 0},
+                                             {-e, -e, 0, white, 0, 0}, {e, -e, 0, white, 0, 0},
+                                             {e, e, 0, white, 0, 0},   {-e, e, 0, white, 0, 0}};
+    device->SetFillMode(FillMode::Wireframe);
+    const QImage frame = Render(21, 21, black, [&] { DrawFan(fan); });
+    const QRgb lit = qRgb(255, 255, 255);
+    for (int k = 3; k <= 17; ++k)
+    {
+        EXPECT_EQ(frame.pixel(k, 2), lit) << k;
+        EXPECT_EQ(frame.pixel(2, k), lit) << k;
+        EXPECT_EQ(frame.pixel(k, 18), lit) << k;
+        EXPECT_EQ(frame.pixel(18, k), lit) << k;
+        EXPECT_EQ(frame.pixel(k, k), lit) << k;
+        EXPECT_EQ(frame.pixel(k, 20 - k), lit) << k;
+    }
+    EXPECT_EQ(frame.pixel(10, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(5, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(frame.pixel(1, 1), qRgb(0, 0, 0));
+}
+
+TEST_F(RasterDeviceTest, TexturesReplaceColourFollowTheirCoordinatesAndBlendByTheirAlpha)
+{
+    TestImageFiles files;
+    std::string error;
+    const auto texture = device->LoadTexture(files.Save("q.png", TestImageFiles::Quadrants(64)), &error);
+    ASSERT_TRUE(texture) << error;
+    EXPECT_EQ(texture->Width(), 64);
+    device->BindTexture(0, texture);
+
+    struct Case
+    {
+        bool mirrored;
+        bool blend;
+        QRgb topLeft;
+        QRgb bottomRight;
+    };
+    // A drawn rectangle mirrors its texture left to right.
+    for (const Case& c : {Case{false, false, qRgb(255, 0, 0), qRgb(255, 255, 255)},
+                          Case{false, true, qRgb(255, 0, 0), qRgb(192, 192, 192)},
+                          Case{true, false, qRgb(0, 255, 0), qRgb(0, 0, 255)}})
+    {
+        auto rectangle = FullRectangle(black, black);
+        if (c.mirrored)
+        {
+            for (TexturedVertex& v : rectangle)
+            {
+                v.u = 1.0f - v.u;
+            }
+        }
+        device->SetBlending(c.blend);
+        const QImage frame = Render(40, 40, 0xFF808080, [&] { DrawFan(rectangle); });
+        const auto near = [](QRgb a, QRgb b)
+        {
+            return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 &&
+                   std::abs(qBlue(a) - qBlue(b)) <= 1;
+        };
+        EXPECT_TRUE(near(frame.pixel(5, 5), c.topLeft)) << Hex(frame.pixel(5, 5));
+        EXPECT_TRUE(near(frame.pixel(34, 34), c.bottomRight)) << Hex(frame.pixel(34, 34));
+    }
+
+    device->UnbindTexture(0);
+    device->SetBlending(false);
+    EXPECT_EQ(Render(4, 4, white, [&] { DrawFan(FullRectangle(black, black)); }).pixel(1, 1), qRgb(0, 0, 0));
+
+    for (const std::string& path : {files.Path("missing.png"), files.Corrupt("corrupt.jpg")})
+    {
+        EXPECT_EQ(device->LoadTexture(path, &error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST_F(RasterDeviceTest, TextIsTheSharedRasterisationPlacedInItsBand)
+{
+    const auto font = device->CreateFont(40, 700, L"Rockwell");
+    ASSERT_TRUE(font);
+    device->SetMatrix(MatrixKind::View, Matrix4::Scaling(3, 3, 1));
+    const QImage frame = Render(400, 200, black,
+                                [&] {
+                                    device->DrawText(*font, L"HOH", {-300, 60, 700, 100}, 0xFF00FF00);
+                                });
+    device->SetMatrix(MatrixKind::View, Matrix4::Identity());
+    int lit = 0;
+    for (int y = 0; y < frame.height(); ++y)
+    {
+        for (int x = 0; x < frame.width(); ++x)
+        {
+            if (qGreen(frame.pixel(x, y)) > 128)
+            {
+                ++lit;
+                EXPECT_TRUE(y >= 60 && y < 100 && x > 100 && x < 300) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(lit, 100);
+}
+
+TEST_F(RasterDeviceTest, WindowsGetEachFrameAndKeepItWhileTheNextIsDrawn)
+{
+    class Sink : public QWidget, public FrameSink
+    {
+    public:
+        void ShowFrame(const QImage& frame) override { shown.push_back(frame); }
+        std::vector<QImage> shown;
+    };
+    Sink sink;
+    sink.resize(8, 6);
+    const auto chain = device->CreateSwapChain(WindowRef(&sink));
+    ASSERT_TRUE(chain);
+    for (std::uint32_t colour : {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu})
+    {
+        device->SetRenderTarget(chain->BackBuffer());
+        device->Clear(colour);
+        chain->Present();
+    }
+    ASSERT_EQ(sink.shown.size(), 3u);
+    EXPECT_EQ(sink.shown[0].size(), QSize(8, 6));
+    EXPECT_EQ(sink.shown[0].pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(sink.shown[1].pixel(3, 3), qRgb(0, 255, 0));
+    EXPECT_EQ(chain->LastFrame().pixel(3, 3), qRgb(0, 0, 255));
+
+    sink.resize(8, 0);
+    EXPECT_EQ(device->CreateSwapChain(WindowRef(&sink)), nullptr);
+}
