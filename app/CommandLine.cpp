@@ -25,12 +25,20 @@ struct Parser
         QStringLiteral("Play matches by itself for SECONDS, then print speed and memory "
                        "figures and quit."),
         QStringLiteral("SECONDS")};
+    QCommandLineOption renderer{
+        QStringLiteral("renderer"),
+        QStringLiteral("Draw with OpenGL (gl), without it (raster), or OpenGL only where a graphics "
+                       "card draws it (auto, the default). The JAXO_RENDERER environment variable "
+                       "sets the same."),
+        QStringLiteral("auto|gl|raster")};
+    QCommandLineOption probe{QStringLiteral("probe-opengl")};
 
     Parser()
     {
         parser.setApplicationDescription(QStringLiteral("A two-player, turn-based artillery game."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        for (const QCommandLineOption* option : {&help, &version, &measure})
+        probe.setFlags(QCommandLineOption::HiddenFromHelp);
+        for (const QCommandLineOption* option : {&help, &version, &measure, &renderer, &probe})
         {
             parser.addOption(*option);
         }
@@ -96,5 +104,16 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
         }
         result.options.measureSeconds = seconds;
     }
+    if (parser.parser.isSet(parser.renderer))
+    {
+        const QString name = parser.parser.value(parser.renderer);
+        if (name != QLatin1String("auto") && name != QLatin1String("gl") && name != QLatin1String("raster"))
+        {
+            return UsageError(parser,
+                              QStringLiteral("--renderer takes auto, gl or raster, not '%1'").arg(name));
+        }
+        result.options.renderer = name;
+    }
+    result.options.probeOpenGl = parser.parser.isSet(parser.probe);
     return result;
 }

@@ -9,6 +9,10 @@ struct CommandLineOptions
 {
     // Seconds of the self-playing measuring mode; 0 plays normally.
     double measureSeconds = 0.0;
+    // The device asked for: "auto", "gl" or "raster"; empty when not given.
+    QString renderer;
+    // Run as the child that looks at the machine's OpenGL, nothing else.
+    bool probeOpenGl = false;
 };
 
 // Either the options to run with, or a text to print and an exit code.

@@ -2,12 +2,16 @@
 #include "CJaxoDlg.h"
 #include "CMatchMeasure.h"
 #include "CommandLine.h"
+#include "HZRD3D_GraphicsSystem.h"
+#include "RendererChoice.h"
 
 #include <QApplication>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <memory>
 
 namespace
@@ -23,6 +27,35 @@ bool HasDisplay()
         }
     }
     return false;
+}
+
+// The command line's choice, else the environment's, else auto.
+Renderer RequestedRenderer(const QString& option)
+{
+    if (!option.isEmpty())
+    {
+        return ParseRenderer(option.toStdString()).value_or(Renderer::Auto);
+    }
+    const QByteArray variable = qgetenv("JAXO_RENDERER");
+    if (variable.isEmpty())
+    {
+        return Renderer::Auto;
+    }
+    if (const auto renderer = ParseRenderer(variable.toStdString()))
+    {
+        return *renderer;
+    }
+    std::fprintf(stderr, "jaxo: JAXO_RENDERER takes auto, gl or raster, not '%s'; using auto\n",
+                 variable.constData());
+    return Renderer::Auto;
+}
+
+// This program's own file, for the probe's child process.
+std::string ThisProgram(const char* argv0)
+{
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(argv0) : path.string();
 }
 
 QStringList Arguments(int argc, char* argv[])
@@ -48,12 +81,28 @@ int main(int argc, char* argv[])
         return commandLine.exitCode;
     }
     const CommandLineOptions& options = commandLine.options;
+    if (options.probeOpenGl)
+    {
+        return RunOpenGlProbe(argc, argv);
+    }
     if (!HasDisplay())
     {
         std::fprintf(stderr,
                      "jaxo: no display found (DISPLAY is not set); start it from a desktop session\n");
         return 1;
     }
+
+    const std::string program = ThisProgram(argv[0]);
+    const RendererDecision renderer = DecideRenderer(
+        RequestedRenderer(options.renderer), [&] { return ProbeInChildProcess(program, "--probe-opengl"); },
+        RendererCacheFile());
+    std::fprintf(stderr, "jaxo: drawing with %s\n", renderer.reason.c_str());
+    if (renderer.renderer == Renderer::Raster && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+    {
+        // Nothing of OpenGL is loaded into the game at all.
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+    HZRD3D_GraphicsSystem::GetInstance().SetRenderer(renderer.renderer);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Jaxo"));

@@ -2,7 +2,10 @@
 
 #include "HeadlessDevice.h"
 #include "MessageBox.h"
+#include "RasterDevice.h"
 #include "RenderDevice.h"
+
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -29,8 +32,20 @@ bool HZRD3D_GraphicsSystem::CreateGraphicsContext(const WindowRef& focus)
     {
         return true;
     }
+    // The raster device's texts need an application's fonts.
+    const bool rasterPossible = QGuiApplication::instance() != nullptr;
+    if (renderer == Renderer::Raster && rasterPossible)
+    {
+        device = CreateRasterDevice();
+        return true;
+    }
     std::string error;
     device = CreateOpenGlDevice(focus, &error);
+    if (!device && rasterPossible)
+    {
+        std::fprintf(stderr, "jaxo: no OpenGL device (%s); drawing with the raster device\n", error.c_str());
+        device = CreateRasterDevice();
+    }
     if (!device)
     {
         std::fprintf(stderr, "OpenGL device: %s\n", error.c_str());

@@ -2,6 +2,7 @@
 
 #include "HZR_PointerArray.h"
 #include "HZRD3D_TextureResource.h"
+#include "RendererChoice.h"
 
 #include <memory>
 #include <set>
@@ -26,9 +27,14 @@ public:
     HZRD3D_GraphicsSystem(const HZRD3D_GraphicsSystem&) = delete;
     HZRD3D_GraphicsSystem& operator=(const HZRD3D_GraphicsSystem&) = delete;
 
-    // The OpenGL device for the program; true at once when a device exists.
-    // A failure is shown in a message box.
+    // The device for the program, of the kind chosen; true at once when a
+    // device exists. Where OpenGL cannot be had the raster device draws
+    // instead; a failure of both is shown in a message box.
     bool CreateGraphicsContext(const WindowRef& focus);
+    // The kind of device CreateGraphicsContext makes (OpenGL until set; Auto
+    // counts as OpenGL).
+    void SetRenderer(Renderer kind) { renderer = kind; }
+    Renderer GetRenderer() const { return renderer; }
     // A recording device that needs no display, for tests and tools. When a
     // device exists already, that one if it is headless, else null.
     std::shared_ptr<HeadlessDevice> CreateHeadlessContext();
@@ -68,6 +74,7 @@ private:
     void InsertTexture(HZRD3D_TextureResource* texture);
 
     std::shared_ptr<RenderDevice> device;
+    Renderer renderer = Renderer::OpenGl;
     int swapChainsHandedOut = 0;
     HZR_PointerArray<HZRD3D_TextureResource*> textures;
     std::set<std::wstring> failedNames;

@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
                                            Case{{"--measure", "-3"}, false, 2, "--measure needs"},
                                            Case{{"--measure", "nan"}, false, 2, "--measure needs"},
                                            Case{{"--measure", "1e9"}, false, 2, "--measure needs"},
+                                           Case{{"--help"}, false, 0, "--renderer <auto|gl|raster>"},
+                                           Case{{"--renderer", "vulkan"}, false, 2, "--renderer takes"},
                                            Case{{"level.txt"}, false, 2, "unexpected argument 'level.txt'"}));
 
 TEST(CommandLine, ReadsTheMeasuringTimeInTheCLocale)
@@ -52,5 +54,18 @@ TEST(CommandLine, ReadsTheMeasuringTimeInTheCLocale)
         ParseCommandLine({QStringLiteral("jaxo"), QStringLiteral("--measure=2.5")});
     ASSERT_TRUE(result.run);
     EXPECT_EQ(result.options.measureSeconds, 2.5);
+}
+
+TEST(CommandLine, ReadsTheRendererAndHidesTheProbe)
+{
+    const CommandLineResult chosen =
+        ParseCommandLine({QStringLiteral("jaxo"), QStringLiteral("--renderer=raster")});
+    ASSERT_TRUE(chosen.run);
+    EXPECT_EQ(chosen.options.renderer, QStringLiteral("raster"));
+    EXPECT_FALSE(chosen.options.probeOpenGl);
+    EXPECT_TRUE(
+        ParseCommandLine({QStringLiteral("jaxo"), QStringLiteral("--probe-opengl")}).options.probeOpenGl);
+    EXPECT_FALSE(
+        ParseCommandLine({QStringLiteral("jaxo"), QStringLiteral("--help")}).output.contains("probe"));
 }
 } // namespace

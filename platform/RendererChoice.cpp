@@ -1,0 +1,179 @@
+#include "RendererChoice.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace
+{
+constexpr int probeMilliseconds = 5000;
+
+// Mesa's and others' renderers that draw on the processor.
+bool IsSoftware(const std::string& renderer)
+{
+    std::string lower = renderer;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"llvmpipe", "softpipe", "software", "swrast", "lavapipe", "swr)"})
+    {
+        if (lower.find(name) != std::string::npos)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The machine and the display the answer holds for.
+std::string CacheKey()
+{
+    std::string key = QSysInfo::machineHostName().toStdString();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LIBGL_ALWAYS_SOFTWARE",
+                             "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "__GLX_VENDOR_LIBRARY_NAME"})
+    {
+        key += '|';
+        key += qEnvironmentVariable(name).toStdString();
+    }
+    return key;
+}
+
+std::optional<OpenGlProbe> ReadCache(const std::string& file)
+{
+    QFile in(QString::fromStdString(file));
+    if (file.empty() || !in.open(QIODevice::ReadOnly | QIODevice::Text))
+    {
+        return std::nullopt;
+    }
+    // Three lines: key, 0 or 1 for a context, renderer.
+    const QStringList lines = QString::fromUtf8(in.read(4096)).split(QLatin1Char('\n'));
+    if (lines.size() < 3 || lines[0].toStdString() != CacheKey() ||
+        (lines[1] != QLatin1String("0") && lines[1] != QLatin1String("1")))
+    {
+        return std::nullopt;
+    }
+    return OpenGlProbe{lines[1] == QLatin1String("1"), lines[2].toStdString()};
+}
+
+void WriteCache(const std::string& file, const OpenGlProbe& probe)
+{
+    if (file.empty())
+    {
+        return;
+    }
+    const QString path = QString::fromStdString(file);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    {
+        out.write((CacheKey() + '\n' + (probe.context ? "1" : "0") + '\n' + probe.renderer + '\n').c_str());
+    }
+}
+} // namespace
+
+std::optional<Renderer> ParseRenderer(const std::string& name)
+{
+    if (name == "auto")
+    {
+        return Renderer::Auto;
+    }
+    if (name == "gl")
+    {
+        return Renderer::OpenGl;
+    }
+    if (name == "raster")
+    {
+        return Renderer::Raster;
+    }
+    return std::nullopt;
+}
+
+RendererDecision DecideRenderer(Renderer requested, const std::function<OpenGlProbe()>& probe,
+                                const std::string& cacheFile)
+{
+    if (requested == Renderer::OpenGl)
+    {
+        return {Renderer::OpenGl, "OpenGL, as asked"};
+    }
+    if (requested == Renderer::Raster)
+    {
+        return {Renderer::Raster, "the raster device, as asked"};
+    }
+    std::optional<OpenGlProbe> found = ReadCache(cacheFile);
+    if (!found)
+    {
+        found = probe();
+        WriteCache(cacheFile, *found);
+    }
+    if (!found->context)
+    {
+        return {Renderer::Raster, "the raster device (no OpenGL 3.3 here)"};
+    }
+    if (IsSoftware(found->renderer))
+    {
+        return {Renderer::Raster, "the raster device (OpenGL here is the software " + found->renderer + ")"};
+    }
+    return {Renderer::OpenGl, "OpenGL on " + found->renderer};
+}
+
+OpenGlProbe ProbeInChildProcess(const std::string& program, const std::string& probeArgument)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QString::fromStdString(program), {QString::fromStdString(probeArgument)});
+    if (!child.waitForFinished(probeMilliseconds))
+    {
+        child.kill();
+        child.waitForFinished(1000);
+        return {};
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    {
+        return {};
+    }
+    // One line: the renderer's name.
+    const QString answer = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    return {!answer.isEmpty(), answer.section(QLatin1Char('\n'), 0, 0).toStdString()};
+}
+
+int RunOpenGlProbe(int argc, char* argv[])
+{
+    QGuiApplication application(argc, argv);
+    QSurfaceFormat format;
+    format.setVersion(3, 3);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QOpenGLContext context;
+    context.setFormat(format);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    if (!context.create() || !context.makeCurrent(&surface))
+    {
+        return 1;
+    }
+    const QSurfaceFormat made = context.format();
+    if (made.version() < qMakePair(3, 3))
+    {
+        return 1;
+    }
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    std::printf("%s\n", name ? name : "unknown");
+    return 0;
+}
+
+std::string RendererCacheFile()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return folder.isEmpty() ? std::string()
+                            : (folder + QStringLiteral("/jaxo/opengl-renderer")).toStdString();
+}

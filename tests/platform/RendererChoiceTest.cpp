@@ -1,0 +1,87 @@
+#include "RendererChoice.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Case
+{
+    Renderer requested;
+    OpenGlProbe found;
+    Renderer chosen;
+    bool probes;
+};
+
+class RendererChoiceTest : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(RendererChoiceTest, AutoTakesOpenGlOnlyOnHardwareAndAskedForChoicesNeverProbe)
+{
+    const Case& c = GetParam();
+    int probes = 0;
+    const RendererDecision decision = DecideRenderer(
+        c.requested,
+        [&]
+        {
+            ++probes;
+            return c.found;
+        },
+        std::string());
+    EXPECT_EQ(decision.renderer, c.chosen);
+    EXPECT_EQ(probes, c.probes ? 1 : 0);
+    EXPECT_FALSE(decision.reason.empty());
+}
+
+const OpenGlProbe hardware{true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"};
+const OpenGlProbe software{true, "llvmpipe (LLVM 15.0.6, 256 bits)"};
+const OpenGlProbe none{false, ""};
+
+INSTANTIATE_TEST_SUITE_P(Machines, RendererChoiceTest,
+                         ::testing::Values(Case{Renderer::Auto, hardware, Renderer::OpenGl, true},
+                                           Case{Renderer::Auto, software, Renderer::Raster, true},
+                                           Case{Renderer::Auto, {true, "softpipe"}, Renderer::Raster, true},
+                                           Case{Renderer::Auto, none, Renderer::Raster, true},
+                                           Case{Renderer::OpenGl, none, Renderer::OpenGl, false},
+                                           Case{Renderer::Raster, hardware, Renderer::Raster, false}));
+
+TEST(RendererChoice, TheAnswerIsKeptSoTheProbeRunsOnce)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("cache/renderer").toStdString();
+    int probes = 0;
+    const auto probe = [&]
+    {
+        ++probes;
+        return hardware;
+    };
+    EXPECT_EQ(DecideRenderer(Renderer::Auto, probe, file).renderer, Renderer::OpenGl);
+    EXPECT_EQ(DecideRenderer(Renderer::Auto, probe, file).reason,
+              DecideRenderer(Renderer::Auto, probe, file).reason);
+    EXPECT_EQ(probes, 1);
+
+    // Another display is another answer.
+    qputenv("DISPLAY", qgetenv("DISPLAY") + "-elsewhere");
+    DecideRenderer(Renderer::Auto, probe, file);
+    EXPECT_EQ(probes, 2);
+}
+
+TEST(RendererChoice, NamesAreExact)
+{
+    EXPECT_EQ(ParseRenderer("auto"), Renderer::Auto);
+    EXPECT_EQ(ParseRenderer("gl"), Renderer::OpenGl);
+    EXPECT_EQ(ParseRenderer("raster"), Renderer::Raster);
+    for (const char* bad : {"", "GL", "opengl", "raster "})
+    {
+        EXPECT_EQ(ParseRenderer(bad), std::nullopt) << bad;
+    }
+}
+
+TEST(RendererChoice, AFailingProbeProgramFindsNoOpenGl)
+{
+    EXPECT_FALSE(ProbeInChildProcess("/nonexistent/jaxo", "--probe-opengl").context);
+    EXPECT_FALSE(ProbeInChildProcess("/bin/false", "--probe-opengl").context);
+}
+} // namespace
