@@ -8,7 +8,10 @@ namespace
 constexpr std::uint32_t viewBackground = 0x00CCCCCCu;
 }
 
-CAppHandlerBase::CAppHandlerBase(CGameWorld& world) : viewWindow(true), world(world) {}
+CAppHandlerBase::CAppHandlerBase(CGameWorld& world, CGameInput& input)
+    : viewWindow(true), world(world), input(input)
+{
+}
 
 CAppHandlerBase::~CAppHandlerBase() = default;
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+class CGameInput;
 class CGameWorld;
 
 // What both views share: their window, the frame (clear, level, overlay) and
@@ -13,7 +14,8 @@ class CGameWorld;
 class CAppHandlerBase : public HZRD3D_WindowHandler
 {
 public:
-    explicit CAppHandlerBase(CGameWorld& world);
+    // Mouse input reaches the world as commands through input.
+    CAppHandlerBase(CGameWorld& world, CGameInput& input);
     ~CAppHandlerBase() override;
 
     // Nothing without a device or while the window has no area.
@@ -39,4 +41,5 @@ protected:
     MousePoint MouseToWorld(int x, int y) const;
 
     CGameWorld& world;
+    CGameInput& input;
 };

@@ -7,7 +7,7 @@
 class CEditorHandler : public CAppHandlerBase
 {
 public:
-    explicit CEditorHandler(CGameWorld& world);
+    CEditorHandler(CGameWorld& world, CGameInput& input);
 
     void OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y) override;
     void OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y) override;

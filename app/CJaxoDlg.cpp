@@ -4,7 +4,9 @@
 #include "CDialogLayout.h"
 #include "CGameWorld.h"
 #include "CTickObserver.h"
+#include "CommandSource.h"
 #include "ControlIds.h"
+#include "GameConstants.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "StatusText.h"
 #include "WindowRef.h"
@@ -16,14 +18,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace
-{
-constexpr int tickMilliseconds = 25;
-constexpr float steeringStep = 0.4f;
-} // namespace
+#include <utility>
 
 CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
-    : QDialog(parent), worldHandler(world), editorHandler(world), world(world)
+    : QDialog(parent), input(world), worldHandler(world, input), editorHandler(world, input), world(world)
 {
     appIcon = CreateAppIcon();
     setWindowTitle(QStringLiteral("Jaxo"));
@@ -55,7 +53,7 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
     }
 
     tickTimer.setTimerType(Qt::PreciseTimer);
-    tickTimer.setInterval(tickMilliseconds);
+    tickTimer.setInterval(kTickMilliseconds);
     connect(&tickTimer, &QTimer::timeout, this, &CJaxoDlg::OnTimer);
 }
 
@@ -130,16 +128,27 @@ void CJaxoDlg::OnTimer()
         tickObserver->TickBegins();
     }
     keyboard.Read();
-    if (world.state == GameState::TurnStart || world.state == GameState::Moving)
+    TickCommand command;
+    command.keys = HeldKeys();
+    if (commandSource)
     {
-        ApplyMovementKeys();
+        TickCommand played;
+        commandSource->AddInput(world, played);
+        command.keys |= played.keys;
+        for (int i = 0; i < played.eventCount; ++i)
+        {
+            const CommandEvent& event = played.events[i];
+            if (event.type == CommandType::StartReset || event.type == CommandType::Pause)
+            {
+                ApplyButton(event.type);
+            }
+            else
+            {
+                input.ApplyEvent(event);
+            }
+        }
     }
-    ApplySpace();
-    if (world.state == GameState::Flying)
-    {
-        SteerBanana();
-    }
-    world.Update();
+    input.ApplyTick(command);
     ShowCounters();
     editorHandler.SetWorldBounds(world.editorViewBox);
     worldHandler.SetWorldBounds(world.worldViewBox);
@@ -151,90 +160,21 @@ void CJaxoDlg::OnTimer()
     }
 }
 
-void CJaxoDlg::ApplyMovementKeys()
+std::uint8_t CJaxoDlg::HeldKeys() const
 {
-    // Only the first arrow key of a turn starts the countdown.
-    const auto startMoving = [this]()
-    {
-        if (world.state == GameState::TurnStart)
-        {
-            world.StartMoveCountdown();
-            world.state = GameState::Moving;
-        }
+    std::uint8_t keys = 0;
+    const std::pair<GameKey, CommandKey> table[] = {
+        {KeyLeft, CommandKeyLeft}, {KeyRight, CommandKeyRight}, {KeyUp, CommandKeyUp},
+        {KeyDown, CommandKeyDown}, {KeySpace, CommandKeySpace},
     };
-    CHero* hero = world.ActiveHero();
-    if (keyboard.IsDown(KeyLeft))
+    for (const auto& [key, bit] : table)
     {
-        startMoving();
-        leftHeld = true;
-        hero->WalkLeft();
-        SetStatusText(L"Left Arrow Pressed!");
-    }
-    else if (leftHeld)
-    {
-        leftHeld = false;
-        world.ResetThrowingArm();
-    }
-    if (keyboard.IsDown(KeyRight))
-    {
-        startMoving();
-        rightHeld = true;
-        hero->WalkRight();
-        SetStatusText(L"Right Arrow Pressed!");
-    }
-    else if (rightHeld)
-    {
-        rightHeld = false;
-        world.ResetThrowingArm();
-    }
-    if (keyboard.IsDown(KeyDown))
-    {
-        startMoving();
-        if (!hero->inAir && hero->onGround)
+        if (keyboard.IsDown(key))
         {
-            hero->Drop();
+            keys |= bit;
         }
-        SetStatusText(L"Down Arrow Pressed!");
     }
-    if (keyboard.IsDown(KeyUp))
-    {
-        startMoving();
-        if (!hero->inAir && hero->onGround)
-        {
-            hero->Jump();
-            world.PlayJumpSound();
-        }
-        SetStatusText(L"Up Arrow Pressed!");
-    }
-}
-
-void CJaxoDlg::ApplySpace()
-{
-    if (!keyboard.IsDown(KeySpace))
-    {
-        spaceHeld = false;
-        return;
-    }
-    if (!spaceHeld && world.state == GameState::Aiming)
-    {
-        spaceHeld = true;
-        world.ActiveHero()->AddBanana(world);
-        SetStatusText(L"Space Bar Pressed!");
-    }
-}
-
-void CJaxoDlg::SteerBanana()
-{
-    if (keyboard.IsDown(KeyLeft) && world.banana)
-    {
-        const Vec3 v = world.banana->GetVelocity();
-        world.banana->SetVelocity(v.x - steeringStep, v.y, v.z);
-    }
-    if (keyboard.IsDown(KeyRight) && world.banana)
-    {
-        const Vec3 v = world.banana->GetVelocity();
-        world.banana->SetVelocity(v.x + steeringStep, v.y, v.z);
-    }
+    return keys;
 }
 
 void CJaxoDlg::ShowCounters()
@@ -247,42 +187,37 @@ void CJaxoDlg::ShowCounters()
 
 void CJaxoDlg::OnStartReset()
 {
-    if (world.state == GameState::Idle)
-    {
-        for (int id : {IdModeGroup, IdModeTwoPlayers, IdModeSecond})
-        {
-            ShowControl(id, false);
-        }
-        world.state = GameState::TurnStart;
-        SetControlText(IdStartReset, QStringLiteral("Reset"));
-        return;
-    }
-    // The second mode shows again, still disabled.
-    for (int id : {IdModeGroup, IdModeSecond, IdModeTwoPlayers})
-    {
-        ShowControl(id, true);
-    }
-    world.Reset();
-    SetControlText(IdStartReset, QStringLiteral("Start"));
+    ApplyButton(CommandType::StartReset);
 }
 
 void CJaxoDlg::OnPause()
 {
-    const bool paused = world.state == GameState::Paused;
-    SetControlText(IdPause, paused ? QStringLiteral("Pause") : QStringLiteral("UnPause"));
-    if (paused)
-    {
-        world.state = world.savedState;
-    }
-    else
-    {
-        world.savedState = world.state;
-        world.state = GameState::Paused;
-    }
+    ApplyButton(CommandType::Pause);
 }
 
-// There is one mode: two players taking turns at one keyboard.
-void CJaxoDlg::OnGameMode() {}
+void CJaxoDlg::OnGameMode()
+{
+    input.ApplyEvent({CommandType::GameMode});
+}
+
+void CJaxoDlg::ApplyButton(CommandType type)
+{
+    input.ApplyEvent({type});
+    if (type == CommandType::Pause)
+    {
+        SetControlText(IdPause, world.state == GameState::Paused ? QStringLiteral("UnPause")
+                                                                 : QStringLiteral("Pause"));
+        return;
+    }
+    // A reset brings the mode choice back (the second mode still disabled);
+    // a start hides it.
+    const bool reset = world.state == GameState::Idle;
+    for (int id : {IdModeGroup, IdModeSecond, IdModeTwoPlayers})
+    {
+        ShowControl(id, reset);
+    }
+    SetControlText(IdStartReset, reset ? QStringLiteral("Start") : QStringLiteral("Reset"));
+}
 
 QWidget* CJaxoDlg::GetControl(int id) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CEditorHandler.h"
+#include "CGameInput.h"
 #include "CKeyboardInput.h"
 #include "CWorldHandler.h"
 
@@ -13,9 +14,11 @@
 
 class CGameWorld;
 class CTickObserver;
+class CommandSource;
 
 // The game's one window: two views, the buttons, the counters and the status
-// line. A 25 ms timer drives the game: keys, world tick, labels, views.
+// line. A 25 ms timer drives the game: keys, world tick, labels, views. Keys,
+// buttons and mouse reach the world only as commands (CGameInput).
 class CJaxoDlg : public QDialog
 {
 public:
@@ -43,26 +46,29 @@ public:
     QTimer& TickTimer() { return tickTimer; }
     // Told around every tick's work; null for none.
     void SetTickObserver(CTickObserver* observer) { tickObserver = observer; }
+    // Plays along with the keyboard and mouse (its keys and events join each
+    // tick's); null for none.
+    void SetCommandSource(CommandSource* source) { commandSource = source; }
 
     CKeyboardInput keyboard;
     QIcon appIcon;
-    bool rightHeld = false;
-    bool leftHeld = false;
-    bool spaceHeld = false;
+    CGameInput input;
     CWorldHandler worldHandler;
     CEditorHandler editorHandler;
 
 private:
     // Replaces a placeholder by the handler's window and attaches the handler.
     bool InstallView(CAppHandlerBase& handler, int placeholderId);
-    void ApplyMovementKeys();
-    void ApplySpace();
-    void SteerBanana();
+    // The keys held at this tick's read.
+    std::uint8_t HeldKeys() const;
+    // A button's command, then the buttons that follow from it.
+    void ApplyButton(CommandType type);
     void ShowCounters();
 
     CGameWorld& world;
     std::map<int, QPointer<QWidget>> controls;
     QTimer tickTimer;
     CTickObserver* tickObserver = nullptr;
+    CommandSource* commandSource = nullptr;
     bool statusConnected = false;
 };

@@ -1,40 +1,16 @@
 #include "CWorldHandler.h"
 
+#include "CGameInput.h"
 #include "CGameWorld.h"
 #include "StatusFormat.h"
 
 #include <algorithm>
 
-CWorldHandler::CWorldHandler(CGameWorld& world) : CAppHandlerBase(world) {}
+CWorldHandler::CWorldHandler(CGameWorld& world, CGameInput& input) : CAppHandlerBase(world, input) {}
 
 void CWorldHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y)
 {
-    const HZR_BoundingBox box = world.editorViewBox;
-    const MousePoint at = MouseToWorld(x, y);
-    const bool acts = down && world.state == GameState::TurnStart;
-    if (flags & MouseFlagLeft)
-    {
-        if (acts)
-        {
-            world.SetEditorViewBox(box.Width(), box.Height(), at.wx, at.wy);
-            SetStatusFormat(L"World: Left Mouse down at(%d %d)", at.dx, at.dy);
-        }
-    }
-    else if (flags & MouseFlagRight)
-    {
-        if (acts)
-        {
-            dragStart = Vec3(static_cast<float>(at.dx), static_cast<float>(at.dy), 0.0f);
-            startWidth = box.Width();
-            startHeight = box.Height();
-            SetStatusFormat(L"World: Right Mouse down at(%d %d)", at.dx, at.dy);
-        }
-    }
-}
-
-void CWorldHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y)
-{
-    if (world.state != GameState::TurnStart)
+    if (!down)
     {
         return;
     }
@@ -42,16 +18,39 @@ void CWorldHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_
     const MousePoint at = MouseToWorld(x, y);
     if (flags & MouseFlagLeft)
     {
-        world.SetEditorViewBox(box.Width(), box.Height(), at.wx, at.wy);
-        SetStatusFormat(L"World: Left Mouse drag to(%d %d)", at.dx, at.dy);
+        if (input.ApplyEvent({CommandType::ViewCentre, at.wx, at.wy}))
+        {
+            SetStatusFormat(L"World: Left Mouse down at(%d %d)", at.dx, at.dy);
+        }
+    }
+    else if ((flags & MouseFlagRight) && input.ApplyEvent({CommandType::ViewZoomStart}))
+    {
+        dragStart = Vec3(static_cast<float>(at.dx), static_cast<float>(at.dy), 0.0f);
+        startWidth = box.Width();
+        startHeight = box.Height();
+        SetStatusFormat(L"World: Right Mouse down at(%d %d)", at.dx, at.dy);
+    }
+}
+
+void CWorldHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y)
+{
+    const MousePoint at = MouseToWorld(x, y);
+    if (flags & MouseFlagLeft)
+    {
+        if (input.ApplyEvent({CommandType::ViewCentre, at.wx, at.wy}))
+        {
+            SetStatusFormat(L"World: Left Mouse drag to(%d %d)", at.dx, at.dy);
+        }
     }
     else if (flags & MouseFlagRight)
     {
+        // The size is relative to the one at the press, about the same centre.
         const float scale = LimitZoom(ZoomScale(at.dx));
-        const Vec3 centre = box.GetCenter();
-        world.SetEditorViewBox(startWidth * scale, startHeight * scale, centre.x, centre.y);
-        SetStatusFormat(L"World: Right Mouse drag to(%d %d) Scale: %.2f", at.dx, at.dy,
-                        static_cast<double>(scale));
+        if (input.ApplyEvent({CommandType::ViewZoom, startWidth * scale, startHeight * scale}))
+        {
+            SetStatusFormat(L"World: Right Mouse drag to(%d %d) Scale: %.2f", at.dx, at.dy,
+                            static_cast<double>(scale));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CAppHandlerBase.h"
+#include "GameConstants.h"
 #include "Vec3.h"
 
 // The view of the whole level: announcements and the outline of the
@@ -9,7 +10,7 @@
 class CWorldHandler : public CAppHandlerBase
 {
 public:
-    explicit CWorldHandler(CGameWorld& world);
+    CWorldHandler(CGameWorld& world, CGameInput& input);
 
     void OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y) override;
     void OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y) override;
@@ -30,6 +31,6 @@ public:
     Vec3 dragStart;
     // The rectangle's size at the last right press; until the first one, the
     // close-up's size at the start, so a drag without a press zooms from it.
-    float startWidth = 66.0f;
-    float startHeight = 40.0f;
+    float startWidth = kCloseUpWidth;
+    float startHeight = kCloseUpHeight;
 };

@@ -1,5 +1,6 @@
 #include "CBanana.h"
 
+#include "GameConstants.h"
 #include "HZR_PrimitiveCircle.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ CBanana::CBanana(float x, float y, float z) : HZR_SceneNode(L"SceneNode", nullpt
 void CBanana::Fly(float dt)
 {
     Vec3 v = GetVelocity();
-    v.y += -20.0f * dt;
+    v.y += -kBananaGravity * dt;
     SetVelocity(v.x, v.y, v.z);
     const float speed = v.Length();
 

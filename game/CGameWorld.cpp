@@ -1,5 +1,6 @@
 #include "CGameWorld.h"
 
+#include "GameConstants.h"
 #include "SoundSystem.h"
 
 namespace
@@ -72,7 +73,7 @@ void CGameWorld::BuildLevel()
     }
 
     worldBox.SetCorners(-132.0f, -40.0f, 0.0f, 132.0f, 1000.0f, 0.0f);
-    SetEditorViewBox(66.0f, 40.0f, 0.0f, 0.0f);
+    SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, 0.0f, 0.0f);
     SetWorldViewBox(264.0f, 80.0f, 0.0f, 0.0f);
 
     background.SetCorners(worldViewBox.min.x, worldViewBox.min.y, worldViewBox.min.z, worldViewBox.max.x,
@@ -155,16 +156,16 @@ CHero* CGameWorld::ActiveHero() const
 void CGameWorld::UpdatePower(float dt)
 {
     // The direction turns on the tick after a bound was reached.
-    if (power >= 10.0f || power <= 1.0f)
+    if (power >= kMaxPower || power <= kMinPower)
         powerRising = !powerRising;
     if (powerRising)
-        power += 4.0f * dt;
+        power += kPowerRate * dt;
     else
-        power -= 4.0f * dt;
-    if (power >= 10.0f)
-        power = 10.0f;
-    if (power <= 1.0f)
-        power = 1.0f;
+        power -= kPowerRate * dt;
+    if (power >= kMaxPower)
+        power = kMaxPower;
+    if (power <= kMinPower)
+        power = kMinPower;
     HZR_Transform bar = powerBar.GetTransform();
     bar.SetScale(bar.GetScale().x, power * 1.5f, 1.0f);
     powerBar.SetTransform(bar);
@@ -181,6 +182,19 @@ void CGameWorld::PlaceAimMarker(float x, float y, float z, bool visible)
     // away from that edge.
     bar.SetPivot(bar.GetPivot().x, -0.5f, 1.0f);
     powerBar.SetTransform(bar);
+}
+
+void CGameWorld::ThrowTowards(float x, float y)
+{
+    const Vec3 hand = ActiveHero()->GetHandWorldPosition(&drawHelper);
+    Vec3 direction = Vec3(x, y, 0.0f) - hand;
+    direction.Normalize();
+    if (!banana)
+        return;
+    // A second release before the swing ends stops it and throws again.
+    throwing = !throwing;
+    const Vec3 velocity = direction * (power * kThrowFactor);
+    Launch(velocity.x, velocity.y, velocity.z);
 }
 
 void CGameWorld::Launch(float x, float y, float z)

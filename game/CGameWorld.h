@@ -24,10 +24,10 @@ class BoundingCircle;
 class SoundSystem;
 
 // The whole game: level, heroes, banana, aiming aids, texts, sounds and the
-// match state. The dialog drives it once per tick (keys, then Update); the
-// views draw it and turn mouse input into SetEditorViewBox, PlaceAimMarker
-// and Launch. The fields are public because the dialog and views read and
-// write them directly (state, savedState, playerOneTurn, throwing, ...).
+// match state. Input reaches it as commands (CGameInput), once per tick
+// before Update; the views draw it. The world's own methods write state,
+// throwing and the launch velocity; the fields are public for the views and
+// the tests to read.
 class CGameWorld
 {
 public:
@@ -53,7 +53,17 @@ public:
 
     // A fresh match in Idle with player 1 to move.
     void Reset();
-    // Called on the first arrow key of a turn; the dialog then sets Moving.
+    // The Start/Reset button: a match starts from Idle; any other state resets.
+    void StartOrReset();
+    // The Pause button: pauses, or returns to the state it paused.
+    void TogglePause();
+    // The first arrow key of a turn: the movement phase begins (only from
+    // TurnStart).
+    void BeginMoving();
+    // The aim's release: with a bunch loaded, the swing starts (a second
+    // release stops it) and the launch velocity points from the hand towards
+    // (x, y) at the current power.
+    void ThrowTowards(float x, float y);
     void StartMoveCountdown();
     void NextTurn();
     void EndMatch();
@@ -118,6 +128,8 @@ private:
     void LandHeroes(const BoundingCircle& c1, const BoundingCircle& c2);
     // Flight, hit, rock and turn end; true when a hit has just ended the match.
     bool UpdateBanana(float dt, const BoundingCircle& c1, const BoundingCircle& c2);
+    // The swing has ended: the bunch, if any, flies with the launch velocity.
+    void ReleaseBunch();
     // Plays on the current effect channel and moves on to the next (0-31).
     void PlayEffect(SoundSample sample);
 

@@ -1,6 +1,7 @@
 #include "CGameWorld.h"
 
 #include "CArm.h"
+#include "GameConstants.h"
 #include "StatusText.h"
 
 #include <memory>
@@ -36,12 +37,39 @@ void CGameWorld::Reset()
             false);
 }
 
+void CGameWorld::StartOrReset()
+{
+    if (state == GameState::Idle)
+        state = GameState::TurnStart;
+    else
+        Reset();
+}
+
+void CGameWorld::TogglePause()
+{
+    if (state == GameState::Paused)
+    {
+        state = savedState;
+        return;
+    }
+    savedState = state;
+    state = GameState::Paused;
+}
+
+void CGameWorld::BeginMoving()
+{
+    if (state != GameState::TurnStart)
+        return;
+    StartMoveCountdown();
+    state = GameState::Moving;
+}
+
 void CGameWorld::StartMoveCountdown()
 {
     AddText(L"Movement Time Remaining:", kBannerPosition, 50, HZR_Color::FromRGBA(0, 255, 0, 0), false, 5.0f,
             false);
-    countdown = 4.0f;
-    countdownShown = 4;
+    countdown = kMovementSeconds;
+    countdownShown = static_cast<std::int32_t>(kMovementSeconds);
 }
 
 bool CGameWorld::RunCountdown(float dt)
@@ -73,7 +101,7 @@ void CGameWorld::NextTurn()
     if (nextCanThrow)
         playerOneTurn = !playerOneTurn;
     const Vec3 at = ActiveHero()->GetWorldPosition(&drawHelper);
-    SetEditorViewBox(66.0f, 40.0f, at.x, at.y);
+    SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, at.x, at.y);
     if (hero1->bananas <= 0 && hero2->bananas <= 0)
     {
         // "Draw" stands alone.

@@ -1,20 +1,13 @@
 #include "CGameWorld.h"
 
 #include "BoundingCircle.h"
-
-namespace
-{
-
-constexpr float kViewWidth = 66.0f;
-constexpr float kViewHeight = 40.0f;
-
-} // namespace
+#include "GameConstants.h"
 
 void CGameWorld::Update()
 {
     // First, so a swing that completes here has already set Flying.
-    if (throwing && state != GameState::Paused)
-        ActiveHero()->UpdateThrow(*this);
+    if (throwing && state != GameState::Paused && ActiveHero()->UpdateThrow())
+        ReleaseBunch();
     // Read in every state, so a pause's length is never handed to a later step.
     const float dt = timer.Tick();
     UpdatePower(dt);
@@ -30,7 +23,7 @@ void CGameWorld::Update()
     if (state != GameState::Flying && state != GameState::TurnStart)
     {
         const Vec3 at = ActiveHero()->GetWorldPosition(&drawHelper);
-        SetEditorViewBox(kViewWidth, kViewHeight, at.x, at.y);
+        SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, at.x, at.y);
     }
 
     BoundingCircle c1 = hero1Body->GetBounds();
@@ -46,6 +39,17 @@ void CGameWorld::Update()
     if (!matchEnded)
         highlightViewBox = state == GameState::TurnStart;
     ClampEditorView();
+}
+
+void CGameWorld::ReleaseBunch()
+{
+    throwing = false;
+    // After a Reset mid-swing there is no bunch left to release.
+    if (banana)
+    {
+        banana->SetVelocity(launchVelocity.x, launchVelocity.y, launchVelocity.z);
+        state = GameState::Flying;
+    }
 }
 
 void CGameWorld::LandHeroes(const BoundingCircle& c1, const BoundingCircle& c2)
@@ -96,7 +100,7 @@ bool CGameWorld::UpdateBanana(float dt, const BoundingCircle& c1, const Bounding
     banana->PointToWorld(p, &drawHelper);
     BoundingCircle cb = banana->circle->GetBounds();
     banana->CircleToWorld(cb, &drawHelper);
-    SetEditorViewBox(kViewWidth, kViewHeight, p.x, p.y);
+    SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, p.x, p.y);
 
     // Only the other hero can be hit: a bunch passes through its thrower.
     const BoundingCircle& target = playerOneTurn ? c2 : c1;

@@ -4,6 +4,7 @@
 #include "CBanana.h"
 #include "CFoot.h"
 #include "CGameWorld.h"
+#include "GameConstants.h"
 #include "CLeg.h"
 #include "CPalm.h"
 #include "HZR_PrimitiveCircle.h"
@@ -14,10 +15,6 @@
 namespace
 {
 
-constexpr float kWalkStep = 2.0f;
-constexpr float kWalkCap = 15.0f;
-constexpr float kGravity = -15.0f;
-constexpr float kFriction = 0.4f;
 // The central barrier stands at x = +-25, the level's edges at +-132.
 constexpr float kBarrier = 25.0f;
 constexpr float kEdge = 132.0f;
@@ -88,8 +85,8 @@ void CHero::ResetForMatch()
 {
     // A hero starts falling, so it has to land once before it may jump or drop.
     heroVelocity = Vec3(0.0f, -20.0f, 0.0f);
-    bananas = 17;
-    health = 7;
+    bananas = kStartBananas;
+    health = kStartHealth;
     ResetRotation();
     inAir = false;
     onGround = false;
@@ -121,7 +118,7 @@ void CHero::Jump()
     const Vec3 at = transform.GetTranslation();
     transform.SetTranslation(at.x, at.y + 0.5f, 0.0f);
     SetTransform(transform);
-    heroVelocity.y = 25.0f;
+    heroVelocity.y = kJumpSpeed;
     inAir = true;
     onGround = false;
 }
@@ -156,7 +153,7 @@ void CHero::UpdatePhysics(float dt)
     const float r = body->GetRadius();
     HZR_Transform transform = GetTransform();
     const Vec3 old = transform.GetTranslation();
-    heroVelocity.y += kGravity * dt;
+    heroVelocity.y += -kHeroGravity * dt;
     Vec3 next = old + heroVelocity * dt;
 
     // Walls stop the hero only while it moves towards them; which walls
@@ -236,7 +233,7 @@ void CHero::AddBanana(CGameWorld& world)
     else if (world.banana)
     {
         CBanana& bunch = *world.banana;
-        if (bunch.bunchSize >= 3 || bananas <= 0)
+        if (bunch.bunchSize >= kMaxBunch || bananas <= 0)
             return;
         bunch.bunchSize += 1;
         bunch.circle->SetTextureName(bunch.bunchSize == 2 ? L"2bananas.png" : L"3bananas.png");
@@ -244,18 +241,9 @@ void CHero::AddBanana(CGameWorld& world)
     }
 }
 
-void CHero::UpdateThrow(CGameWorld& world)
+bool CHero::UpdateThrow()
 {
-    if (rightArm->SwingStep())
-        return;
-    world.throwing = false;
-    // After a Reset mid-swing there is no bunch left to release.
-    if (world.banana)
-    {
-        const Vec3& v = world.launchVelocity;
-        world.banana->SetVelocity(v.x, v.y, v.z);
-        world.state = GameState::Flying;
-    }
+    return !rightArm->SwingStep();
 }
 
 void CHero::TakeDamage(CGameWorld& world, int amount)

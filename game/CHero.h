@@ -36,8 +36,8 @@ public:
 
     // Loads one banana into the world's bunch (creating it at the hand).
     void AddBanana(CGameWorld& world);
-    // One step of the throw swing; releases the bunch when it completes.
-    void UpdateThrow(CGameWorld& world);
+    // One step of the throw swing; true when it has just completed.
+    bool UpdateThrow();
     // A hit by a bunch of that size: damage text, health down, maybe the end.
     void TakeDamage(CGameWorld& world, int amount);
 

@@ -151,11 +151,11 @@ TEST_F(DialogTest, PlaysATurnFromWalkToThrow)
     EXPECT_EQ(CountTexts(L"Movement Time Remaining:"), 1);
     EXPECT_EQ(Status(), "Left Arrow Pressed!");
     Tick(5);
-    EXPECT_TRUE(dialog->leftHeld);
+    EXPECT_TRUE(dialog->input.leftHeld);
     EXPECT_LT(world->hero1->GetTransform().GetTranslation().x, startX);
     ReleaseKey(Qt::Key_Left);
     Tick();
-    EXPECT_FALSE(dialog->leftHeld);
+    EXPECT_FALSE(dialog->input.leftHeld);
 
     // The countdown runs four seconds of the stepped clock.
     ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Aiming; }, 220));
@@ -265,7 +265,7 @@ TEST_F(DialogTest, FocusLossReleasesHeldKeys)
     ClickButton(IdStartReset);
     PressKey(Qt::Key_Left);
     Tick();
-    ASSERT_TRUE(dialog->leftHeld);
+    ASSERT_TRUE(dialog->input.leftHeld);
 
     QWidget other;
     other.resize(100, 100);
@@ -273,7 +273,7 @@ TEST_F(DialogTest, FocusLossReleasesHeldKeys)
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     Tick();
-    EXPECT_FALSE(dialog->leftHeld);
+    EXPECT_FALSE(dialog->input.leftHeld);
     EXPECT_FALSE(dialog->keyboard.IsDown(KeyLeft));
 
     // The release happened elsewhere; back in the dialog the key is up.
@@ -281,7 +281,7 @@ TEST_F(DialogTest, FocusLossReleasesHeldKeys)
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     Tick();
     EXPECT_FALSE(dialog->keyboard.IsDown(KeyLeft));
-    EXPECT_FALSE(dialog->leftHeld);
+    EXPECT_FALSE(dialog->input.leftHeld);
 }
 
 TEST_F(DialogTest, GameKeysNeverPressAFocusedButtonOrMoveTheChoice)
@@ -317,7 +317,7 @@ TEST_F(DialogTest, KeysActInTheirStatesOnly)
     PressKey(Qt::Key_Right);
     Tick();
     EXPECT_EQ(world->state, GameState::Idle);
-    EXPECT_FALSE(dialog->rightHeld);
+    EXPECT_FALSE(dialog->input.rightHeld);
     ReleaseKey(Qt::Key_Right);
 
     // Both arrows on the first tick: one countdown, walked both ways.
@@ -327,12 +327,12 @@ TEST_F(DialogTest, KeysActInTheirStatesOnly)
     Tick();
     EXPECT_EQ(world->state, GameState::Moving);
     EXPECT_EQ(CountTexts(L"Movement Time Remaining:"), 1);
-    EXPECT_TRUE(dialog->leftHeld && dialog->rightHeld);
+    EXPECT_TRUE(dialog->input.leftHeld && dialog->input.rightHeld);
     EXPECT_EQ(Status(), "Right Arrow Pressed!");
     ReleaseKey(Qt::Key_Left);
     ReleaseKey(Qt::Key_Right);
     Tick();
-    EXPECT_FALSE(dialog->leftHeld || dialog->rightHeld);
+    EXPECT_FALSE(dialog->input.leftHeld || dialog->input.rightHeld);
 
     // Steering in flight: both keys cancel out, one alone moves 0.4.
     StartAiming();

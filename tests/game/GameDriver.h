@@ -1,6 +1,9 @@
 #pragma once
 
+#include "CGameInput.h"
 #include "CGameWorld.h"
+#include "CScriptedPlayer.h"
+#include "GameConstants.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,9 +25,9 @@ struct Keys
 };
 
 // Plays the world without a window: a headless device for the world-space
-// conversions, a hand-stepped clock, a recording sound system, and one
-// dialog tick at a time (keys, then Update), with the editor view's aim and
-// throw as mouse press and release.
+// conversions, a hand-stepped clock, a recording sound system, and one tick
+// at a time through the game's commands; whole turns are played by the
+// scripted player.
 class GameDriver
 {
 public:
@@ -42,8 +45,12 @@ public:
     RecordingSoundSystem& Sound() { return *sound; }
     HeadlessDevice& Device() { return *device; }
 
-    // One dialog tick, ms after the previous one.
-    void Tick(const Keys& keys = {}, int ms = 25);
+    CGameInput& Input() { return *input; }
+
+    // One tick with these keys held, ms after the previous one.
+    void Tick(const Keys& keys = {}, int ms = kTickMilliseconds);
+    // One tick with this input.
+    void Tick(const TickCommand& command, int ms = kTickMilliseconds);
     // Ticks until the state is that one; false after maxTicks without it.
     bool TickUntil(GameState state, int maxTicks = 2000);
     // The Start button in Idle; Pause toggles as the Pause button does.
@@ -56,11 +63,13 @@ public:
     // From TurnStart: one arrow key, the countdown, `bunch` SPACE presses,
     // then ticks until the power is at least minPower.
     void MoveAndLoad(int bunch, float minPower = 1.0f);
+    // The scripted player plays one turn to its end (the bunch gone).
+    void PlayPlannedTurn(const CScriptedPlayer::Plan& plan);
     // MoveAndLoad, a throw towards the point, and the flight to its end.
     void PlayTurn(float aimX, float aimY, int bunch = 1, float minPower = 1.0f);
     // Where to aim so that the loaded bunch, thrown at the current power,
     // comes down steeply on the target.
-    Vec3 LobAimPoint(const Vec3& target);
+    Vec3 LobAimPoint(const Vec3& target) { return CScriptedPlayer::LobAimPoint(*world, target); }
     // A lob from the active hero's hand that lands on the opposing hero.
     void PlayHittingTurn(int bunch);
     // A flat throw away from the rock that leaves the world at the side.
@@ -83,9 +92,8 @@ private:
     std::int32_t now = 1000;
     RecordingSoundSystem* sound = nullptr;
     std::unique_ptr<CGameWorld> world;
+    std::unique_ptr<CGameInput> input;
+    CScriptedPlayer player;
     std::vector<std::wstring> status;
-    bool leftHeld = false;
-    bool rightHeld = false;
-    bool spaceHeld = false;
     std::function<void()> afterTick;
 };

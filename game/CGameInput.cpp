@@ -1,0 +1,147 @@
+#include "CGameInput.h"
+
+#include "CGameWorld.h"
+#include "GameConstants.h"
+#include "StatusText.h"
+
+CGameInput::CGameInput(CGameWorld& world) : world(world) {}
+
+bool CGameInput::ApplyEvent(const CommandEvent& event)
+{
+    pending.Add(event);
+    const GameState state = world.state;
+    switch (event.type)
+    {
+    case CommandType::AimPress:
+    case CommandType::AimMove:
+        if (state != GameState::Aiming)
+            return false;
+        world.PlaceAimMarker(event.x, event.y, 0.0f, true);
+        return true;
+    case CommandType::AimRelease:
+        if (state != GameState::Aiming)
+            return false;
+        world.PlaceAimMarker(event.x, event.y, 0.0f, false);
+        world.ThrowTowards(event.x, event.y);
+        return true;
+    case CommandType::ViewCentre:
+        if (state != GameState::TurnStart)
+            return false;
+        world.SetEditorViewBox(world.editorViewBox.Width(), world.editorViewBox.Height(), event.x, event.y);
+        return true;
+    case CommandType::ViewZoomStart:
+        return state == GameState::TurnStart;
+    case CommandType::ViewZoom:
+    {
+        if (state != GameState::TurnStart)
+            return false;
+        const Vec3 centre = world.editorViewBox.GetCenter();
+        world.SetEditorViewBox(event.x, event.y, centre.x, centre.y);
+        return true;
+    }
+    case CommandType::StartReset:
+        world.StartOrReset();
+        return true;
+    case CommandType::Pause:
+        world.TogglePause();
+        return true;
+    case CommandType::GameMode:
+        // There is one mode: two players taking turns at one keyboard.
+    case CommandType::None:
+        break;
+    }
+    return false;
+}
+
+void CGameInput::ApplyTick(const TickCommand& command)
+{
+    for (int i = 0; i < command.eventCount && i < kMaxTickEvents; ++i)
+        ApplyEvent(command.events[i]);
+    pending.keys = command.keys;
+    lastTick = pending;
+    pending = TickCommand();
+
+    if (world.state == GameState::TurnStart || world.state == GameState::Moving)
+        ApplyMovementKeys(command);
+    ApplySpace(command);
+    if (world.state == GameState::Flying)
+        SteerBanana(command);
+    world.Update();
+}
+
+void CGameInput::ApplyMovementKeys(const TickCommand& command)
+{
+    CHero* hero = world.ActiveHero();
+    // Each key looks at the hero as the keys before it left it.
+    if (command.Holds(CommandKeyLeft))
+    {
+        world.BeginMoving();
+        leftHeld = true;
+        hero->WalkLeft();
+        SetStatusText(L"Left Arrow Pressed!");
+    }
+    else if (leftHeld)
+    {
+        leftHeld = false;
+        world.ResetThrowingArm();
+    }
+    if (command.Holds(CommandKeyRight))
+    {
+        world.BeginMoving();
+        rightHeld = true;
+        hero->WalkRight();
+        SetStatusText(L"Right Arrow Pressed!");
+    }
+    else if (rightHeld)
+    {
+        rightHeld = false;
+        world.ResetThrowingArm();
+    }
+    if (command.Holds(CommandKeyDown))
+    {
+        world.BeginMoving();
+        if (!hero->inAir && hero->onGround)
+            hero->Drop();
+        SetStatusText(L"Down Arrow Pressed!");
+    }
+    if (command.Holds(CommandKeyUp))
+    {
+        world.BeginMoving();
+        if (!hero->inAir && hero->onGround)
+        {
+            hero->Jump();
+            world.PlayJumpSound();
+        }
+        SetStatusText(L"Up Arrow Pressed!");
+    }
+}
+
+void CGameInput::ApplySpace(const TickCommand& command)
+{
+    if (!command.Holds(CommandKeySpace))
+    {
+        spaceHeld = false;
+        return;
+    }
+    // A held SPACE acts once, on the first tick of Aiming it is down in.
+    if (!spaceHeld && world.state == GameState::Aiming)
+    {
+        spaceHeld = true;
+        world.ActiveHero()->AddBanana(world);
+        SetStatusText(L"Space Bar Pressed!");
+    }
+}
+
+void CGameInput::SteerBanana(const TickCommand& command)
+{
+    if (command.Holds(CommandKeyLeft) && world.banana)
+    {
+        const Vec3 v = world.banana->GetVelocity();
+        world.banana->SetVelocity(v.x - kSteeringStep, v.y, v.z);
+    }
+    if (command.Holds(CommandKeyRight) && world.banana)
+    {
+        const Vec3 v = world.banana->GetVelocity();
+        world.banana->SetVelocity(v.x + kSteeringStep, v.y, v.z);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+// The game's tuning values, each named once: the game, its tests and its
+// tools refer to these names.
+
+// The dialog ticks every 25 ms; longer ticks are split into sub-steps.
+inline constexpr std::int32_t kTickMilliseconds = 25;
+
+// The close-up's rectangle while it follows a hero or the bunch.
+inline constexpr float kCloseUpWidth = 66.0f;
+inline constexpr float kCloseUpHeight = 40.0f;
+
+// Launch speed per point of power (power runs 1-10).
+inline constexpr float kThrowFactor = 9.0f;
+inline constexpr float kMinPower = 1.0f;
+inline constexpr float kMaxPower = 10.0f;
+// Power gained or lost per second of the pulse.
+inline constexpr float kPowerRate = 4.0f;
+
+// Downward acceleration of a flying bunch and of a hero, units/s².
+inline constexpr float kBananaGravity = 20.0f;
+inline constexpr float kHeroGravity = 15.0f;
+// Sideways speed a steering key adds to the flying bunch per tick.
+inline constexpr float kSteeringStep = 0.4f;
+
+// Walking: speed added per tick while the key is held, up to the cap.
+inline constexpr float kWalkStep = 2.0f;
+inline constexpr float kWalkCap = 15.0f;
+inline constexpr float kFriction = 0.4f;
+inline constexpr float kJumpSpeed = 25.0f;
+
+// A bunch holds at most this many bananas.
+inline constexpr std::int32_t kMaxBunch = 3;
+inline constexpr std::int32_t kStartBananas = 17;
+inline constexpr std::int32_t kStartHealth = 7;
+// Seconds of the movement phase.
+inline constexpr float kMovementSeconds = 4.0f;
