@@ -17,6 +17,9 @@ bool CJaxoApp::InitInstance(const std::function<void(CJaxoDlg&)>& prepare)
     {
         prepare(dialog);
     }
-    dialog.DoModal();
+    if (dialog.DoModal() == -1)
+    {
+        exitStatus = 1;
+    }
     return false;
 }

@@ -22,9 +22,12 @@ public:
     // Runs the dialog until it closes; false, so the application then ends.
     // The preparation, when given, sees the dialog before it initialises.
     bool InitInstance(const std::function<void(CJaxoDlg&)>& prepare = {});
+    // 1 when the dialog could not start (its message was shown), else 0.
+    int ExitStatus() const { return exitStatus; }
 
 private:
     HZRD3D_GraphicsSystem& graphics;
+    int exitStatus = 0;
 
 public:
     CGameWorld gameWorld;

@@ -68,7 +68,12 @@ CJaxoDlg::~CJaxoDlg()
 
 int CJaxoDlg::DoModal()
 {
-    OnInitDialog();
+    // Without graphics or views nothing would ever tick: the message has
+    // been shown, so end instead of leaving a dead dialog.
+    if (!OnInitDialog())
+    {
+        return -1;
+    }
     return exec();
 }
 

@@ -25,11 +25,12 @@ public:
     explicit CJaxoDlg(CGameWorld& world, QWidget* parent = nullptr);
     ~CJaxoDlg() override;
 
-    // Initialises, then shows the dialog until it is closed.
+    // Initialises, then shows the dialog until it is closed; -1 at once when
+    // the initialisation failed.
     int DoModal();
 
     // Graphics, views, keyboard and timer. Stops at the first step that
-    // fails (which shows its own message); the buttons still work then.
+    // fails (which shows its own message).
     bool OnInitDialog();
     // One game tick.
     void OnTimer();

@@ -3,6 +3,7 @@
 #include "CMatchMeasure.h"
 #include "CommandLine.h"
 #include "HZRD3D_GraphicsSystem.h"
+#include "DisplayFailure.h"
 #include "RendererChoice.h"
 
 #include <QApplication>
@@ -81,6 +82,9 @@ int main(int argc, char* argv[])
         return commandLine.exitCode;
     }
     const CommandLineOptions& options = commandLine.options;
+    // From here on a display that cannot be opened ends the game (and the
+    // probe's child) with one line instead of a core dump.
+    BeginDisplayFailureReport();
     if (options.probeOpenGl)
     {
         return RunOpenGlProbe(argc, argv);
@@ -96,7 +100,6 @@ int main(int argc, char* argv[])
     const RendererDecision renderer = DecideRenderer(
         RequestedRenderer(options.renderer), [&] { return ProbeInChildProcess(program, "--probe-opengl"); },
         RendererCacheFile());
-    std::fprintf(stderr, "jaxo: drawing with %s\n", renderer.reason.c_str());
     if (renderer.renderer == Renderer::Raster && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
     {
         // Nothing of OpenGL is loaded into the game at all.
@@ -105,6 +108,9 @@ int main(int argc, char* argv[])
     HZRD3D_GraphicsSystem::GetInstance().SetRenderer(renderer.renderer);
 
     QApplication application(argc, argv);
+    EndDisplayFailureReport();
+    // Only once the display is known to work, so a failure stays one line.
+    std::fprintf(stderr, "jaxo: drawing with %s\n", renderer.reason.c_str());
     QApplication::setApplicationName(QStringLiteral("Jaxo"));
     {
         CJaxoApp app;
@@ -119,6 +125,6 @@ int main(int argc, char* argv[])
                     measure->Attach();
                 }
             });
+        return app.ExitStatus();
     }
-    return 0;
 }

@@ -7,8 +7,15 @@
 #include <QOpenGLVersionFunctionsFactory>
 #include <QSurfaceFormat>
 
+#include <cstdlib>
+
 namespace
 {
+// Set by the exit handlers: the windowing system may already be gone (Qt
+// exits by itself when the display connection breaks), so GL names are then
+// left to the process exit instead of touching a dead context.
+bool processEnding = false;
+
 bool Fail(std::string* error, const char* reason)
 {
     if (error)
@@ -33,6 +40,11 @@ std::shared_ptr<GlContext> GlContext::Create(std::string* error)
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);
+
+    // Registered after the graphics system was built, so this runs before its
+    // destructor releases the cached textures at exit.
+    static const bool exitWatched = std::atexit([] { processEnding = true; }) == 0;
+    (void)exitWatched;
 
     std::shared_ptr<GlContext> holder(new GlContext);
     holder->context = std::make_unique<QOpenGLContext>();
@@ -69,7 +81,7 @@ std::shared_ptr<GlContext> GlContext::Create(std::string* error)
 
 GlContext::~GlContext()
 {
-    if (!QCoreApplication::instance())
+    if (processEnding || !QCoreApplication::instance())
     {
         // Tearing a context down after the application is gone can crash;
         // the process is ending, so leave it.
@@ -85,7 +97,7 @@ GlContext::~GlContext()
 
 bool GlContext::MakeCurrent()
 {
-    if (!QCoreApplication::instance() || !context)
+    if (processEnding || !QCoreApplication::instance() || !context)
     {
         return false;
     }

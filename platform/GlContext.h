@@ -19,8 +19,8 @@ public:
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
 
-    // False once the application is gone: GL names are then left to the
-    // process exit.
+    // False once the application is gone or the process is exiting: GL names
+    // are then left to the process exit.
     bool MakeCurrent();
     QOpenGLFunctions_3_3_Core& Gl() const { return *gl; }
     std::string Renderer() const;

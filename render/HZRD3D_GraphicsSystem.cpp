@@ -6,8 +6,16 @@
 #include "RenderDevice.h"
 
 #include <QGuiApplication>
+#include <QString>
 
 #include <cstdio>
+
+std::wstring HZRD3D_GraphicsSystem::GraphicsFailureText(const std::string& reason)
+{
+    return L"The game cannot draw its views: " + QString::fromStdString(reason).toStdWString() +
+           L".\n\nIt needs OpenGL 3.3. Update or install the graphics driver (on a remote or virtual "
+           L"display, start the game on the local desktop instead). The game will now close.";
+}
 
 HZRD3D_GraphicsSystem& HZRD3D_GraphicsSystem::GetInstance()
 {
@@ -48,9 +56,9 @@ bool HZRD3D_GraphicsSystem::CreateGraphicsContext(const WindowRef& focus)
     }
     if (!device)
     {
-        std::fprintf(stderr, "OpenGL device: %s\n", error.c_str());
-        ShowMessageBox(nullptr, L"D3D Creation Failed during CreateDevice",
-                       L"HZRD3D_GraphicsSystem::CreateGraphicsContext", MessageIcon::Error);
+        std::fprintf(stderr, "jaxo: the graphics cannot start: %s\n", error.c_str());
+        ShowMessageBox(nullptr, GraphicsFailureText(error), L"HZRD3D_GraphicsSystem::CreateGraphicsContext",
+                       MessageIcon::Error);
         return false;
     }
     return true;

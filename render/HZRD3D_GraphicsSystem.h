@@ -35,6 +35,8 @@ public:
     // counts as OpenGL).
     void SetRenderer(Renderer kind) { renderer = kind; }
     Renderer GetRenderer() const { return renderer; }
+    // The message box text for a device that failed for that reason.
+    static std::wstring GraphicsFailureText(const std::string& reason);
     // A recording device that needs no display, for tests and tools. When a
     // device exists already, that one if it is headless, else null.
     std::shared_ptr<HeadlessDevice> CreateHeadlessContext();

@@ -9,7 +9,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libglx-mesa0
   libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth xdotool
   fonts-roboto-slab fonts-dejavu-core
 )
 

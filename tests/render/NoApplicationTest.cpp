@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(NoApplication, OpenGlContextFailsWithTheMessageBox)
+TEST(NoApplication, OpenGlContextFailsWithTheReasonInTheMessageBox)
 {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
     HZRD3D_GraphicsSystem& graphics = HZRD3D_GraphicsSystem::GetInstance();
@@ -21,7 +21,9 @@ TEST(NoApplication, OpenGlContextFailsWithTheMessageBox)
     SetMessageBoxHandler({});
     EXPECT_EQ(graphics.GetDevice(), nullptr);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, L"D3D Creation Failed during CreateDevice");
+    // The real reason and what to do, not a bare failure.
+    EXPECT_NE(messages[0].first.find(L"OpenGL needs a running QGuiApplication"), std::wstring::npos);
+    EXPECT_NE(messages[0].first.find(L"graphics driver"), std::wstring::npos);
     EXPECT_EQ(messages[0].second, L"HZRD3D_GraphicsSystem::CreateGraphicsContext");
 }
 
