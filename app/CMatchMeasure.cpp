@@ -2,12 +2,7 @@
 
 #include "CGameWorld.h"
 #include "CJaxoDlg.h"
-#include "ControlIds.h"
 
-#include <QAbstractButton>
-#include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -94,21 +89,23 @@ void PrintRow(const char* name, const Summary& s)
                 s.p99, s.min, s.max);
 }
 
-// Script timing, in ticks since the state was entered.
-constexpr int startAfter = 2;
-constexpr int walkAfter = 4;
-constexpr int walkFor = 30;
-constexpr int jumpAt = 10;
-constexpr int loadAt = 2;
-constexpr int aimAt = 10;
-constexpr int aimSteps = 6;
-constexpr int stuckAfter = 200;
-constexpr int resetAfter = 10;
+// Match after match: towards the middle with a jump, a bunch of three,
+// thrown up and over with the aim dragged a little.
+const CScriptedPlayer::Plan kMeasuredPlay = {
+    .startDelay = 4,
+    .towardsMiddle = true,
+    .walkTicks = 30,
+    .jumpAt = 10,
+    .bunch = 3,
+    .aim = CScriptedPlayer::Aim::Diagonal,
+    .aimMoves = 6,
+    .playsMatches = true,
+};
 } // namespace
 
 CMatchMeasure::CMatchMeasure(CJaxoDlg& dialog, CGameWorld& world, double seconds,
                              std::chrono::steady_clock::time_point mainStarted)
-    : dialog(dialog), world(world), seconds(seconds), mainStarted(mainStarted)
+    : dialog(dialog), world(world), seconds(seconds), mainStarted(mainStarted), player(kMeasuredPlay)
 {
 }
 
@@ -117,13 +114,7 @@ CMatchMeasure::~CMatchMeasure() = default;
 void CMatchMeasure::Attach()
 {
     dialog.SetTickObserver(this);
-    // Keys count only while the dialog is the active window.
-    QTimer::singleShot(0, &dialog,
-                       [this]()
-                       {
-                           dialog.raise();
-                           dialog.activateWindow();
-                       });
+    dialog.SetCommandSource(&player);
 }
 
 void CMatchMeasure::TickBegins()
@@ -157,157 +148,25 @@ void CMatchMeasure::TickEnds()
     {
         return;
     }
-    if (!dialog.isActiveWindow())
-    {
-        ++inactiveTicks;
-    }
-    if (std::chrono::duration<double>(now - firstTick).count() >= seconds)
-    {
-        Finish();
-        return;
-    }
-    PlayStep();
-}
-
-void CMatchMeasure::PlayStep()
-{
-    const int state = static_cast<int>(world.state);
-    stateTicks = state == lastState ? stateTicks + 1 : 0;
-    lastState = state;
     if (world.playerOneTurn != lastPlayerOne)
     {
         lastPlayerOne = world.playerOneTurn;
         ++turns;
     }
-
-    switch (world.state)
+    if (std::chrono::duration<double>(now - firstTick).count() >= seconds)
     {
-    case GameState::Idle:
-        if (stateTicks == startAfter)
-        {
-            ClickButton(IdStartReset);
-        }
-        break;
-    case GameState::TurnStart:
-        if (stateTicks == walkAfter)
-        {
-            // Toward the middle.
-            heldKey = world.playerOneTurn ? Qt::Key_Right : Qt::Key_Left;
-            PressKey(heldKey, true);
-        }
-        break;
-    case GameState::Moving:
-        if (stateTicks == jumpAt)
-        {
-            PressKey(Qt::Key_Up, true);
-        }
-        else if (stateTicks == jumpAt + 2)
-        {
-            PressKey(Qt::Key_Up, false);
-        }
-        else if (stateTicks == walkFor && heldKey)
-        {
-            PressKey(heldKey, false);
-            heldKey = 0;
-        }
-        break;
-    case GameState::Aiming:
-        if (stateTicks == 0)
-        {
-            bananasLoaded = 0;
-            mousePhase = 0;
-            if (heldKey)
-            {
-                PressKey(heldKey, false);
-                heldKey = 0;
-            }
-        }
-        if (stateTicks >= loadAt && bananasLoaded < 3)
-        {
-            // Down on one tick, up on the next: one banana per press.
-            const bool down = (stateTicks - loadAt) % 2 == 0;
-            PressKey(Qt::Key_Space, down);
-            if (!down)
-            {
-                ++bananasLoaded;
-            }
-        }
-        else if (stateTicks >= aimAt && mousePhase <= aimSteps)
-        {
-            Throw();
-        }
-        else if (stateTicks == stuckAfter)
-        {
-            // A hero without bananas cannot end the turn: start afresh.
-            ClickButton(IdStartReset);
-        }
-        break;
-    case GameState::GameOver:
-        if (stateTicks == resetAfter)
-        {
-            ++matches;
-            ClickButton(IdStartReset);
-        }
-        break;
-    default:
-        break;
+        Finish();
     }
-}
-
-void CMatchMeasure::PressKey(int qtKey, bool down)
-{
-    QCoreApplication::postEvent(
-        &dialog, new QKeyEvent(down ? QEvent::KeyPress : QEvent::KeyRelease, qtKey, Qt::NoModifier));
-}
-
-void CMatchMeasure::ClickButton(int id)
-{
-    if (auto* button = qobject_cast<QAbstractButton*>(dialog.GetControl(id)))
-    {
-        button->click();
-    }
-}
-
-void CMatchMeasure::Throw()
-{
-    // Up and toward the other hero at 45 degrees, dragged in a few steps.
-    CEditorHandler& view = dialog.editorHandler;
-    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
-    const float side = world.playerOneTurn ? 1.0f : -1.0f;
-    const float reach = 4.0f + 2.0f * static_cast<float>(mousePhase);
-    int dx = 0;
-    int dy = 0;
-    view.WorldToDevice(hand.x + side * reach, hand.y + reach, dx, dy);
-    int x = 0;
-    int y = 0;
-    view.FlipVertical(dx, dy, x, y);
-    const QPointF local(x, y);
-    const QPointF global = view.viewWindow.mapToGlobal(local);
-    QEvent::Type type = QEvent::MouseMove;
-    Qt::MouseButtons held = Qt::LeftButton;
-    if (mousePhase == 0)
-    {
-        type = QEvent::MouseButtonPress;
-    }
-    else if (mousePhase == aimSteps)
-    {
-        type = QEvent::MouseButtonRelease;
-        held = Qt::NoButton;
-        ++throws;
-    }
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QCoreApplication::postEvent(&view.viewWindow,
-                                new QMouseEvent(type, local, global, button, held, Qt::NoModifier));
-    ++mousePhase;
 }
 
 void CMatchMeasure::Finish()
 {
     finished = true;
+    dialog.SetCommandSource(nullptr);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("Jaxo measurement: %zu ticks in %.1f s, %d matches finished, %d turns, %d throws\n",
-                wallTime.size(), seconds, matches, turns, throws);
+                wallTime.size(), seconds, player.Matches(), turns, player.Throws());
     std::printf("  (milliseconds)\n");
     PrintRow("tick CPU, UI thread", Summarise(threadCpu));
     PrintRow("tick CPU, whole process", Summarise(processCpu));
@@ -316,11 +175,6 @@ void CMatchMeasure::Finish()
     std::printf("  peak resident memory       %.1f MB\n", usage.ru_maxrss / 1024.0);
     std::printf("  first drawn frame          %.0f ms after process start (%.0f ms after main)\n",
                 firstFrameSinceProcess, firstFrameSinceMain);
-    if (inactiveTicks > 0)
-    {
-        std::printf("  warning: the dialog was not the active window on %d ticks; keys read up then\n",
-                    inactiveTicks);
-    }
     std::fflush(stdout);
     QTimer::singleShot(0, &dialog, [this]() { dialog.reject(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CScriptedPlayer.h"
 #include "CTickObserver.h"
 
 #include <QObject>
@@ -11,9 +12,9 @@
 class CGameWorld;
 class CJaxoDlg;
 
-// The measuring mode: plays matches by itself (walk, wait for aiming, load,
-// throw) through real key and mouse events for a given time, timing every
-// tick, then prints the figures and closes the dialog.
+// The measuring mode: the scripted player plays match after match in the
+// dialog (walk, jump, load, throw) for a given time while every tick is
+// timed; then the figures are printed and the dialog closed.
 class CMatchMeasure : public CTickObserver
 {
 public:
@@ -29,10 +30,6 @@ public:
     void TickEnds() override;
 
 private:
-    void PlayStep();
-    void PressKey(int qtKey, bool down);
-    void ClickButton(int id);
-    void Throw();
     void Finish();
 
     CJaxoDlg& dialog;
@@ -53,16 +50,8 @@ private:
     double firstFrameSinceProcess = -1.0;
     double firstFrameSinceMain = -1.0;
 
-    // The scripted player.
-    int stateTicks = 0;
-    int lastState = -1;
-    int heldKey = 0;
-    int bananasLoaded = 0;
-    int mousePhase = 0;
-    int throws = 0;
+    CScriptedPlayer player;
     int turns = 0;
-    int matches = 0;
-    int inactiveTicks = 0;
     bool lastPlayerOne = true;
     bool finished = false;
 };

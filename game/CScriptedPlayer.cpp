@@ -30,7 +30,8 @@ void CScriptedPlayer::AddInput(CGameWorld& world, TickCommand& command)
             command.Add({CommandType::StartReset});
         break;
     case GameState::TurnStart:
-        command.keys |= walkKey;
+        if (stateTicks >= plan.startDelay)
+            command.keys |= walkKey;
         break;
     case GameState::Moving:
         // The first tick of Moving is the second the key is held.
@@ -113,9 +114,9 @@ Vec3 CScriptedPlayer::AimPoint(CGameWorld& world) const
     switch (plan.aim)
     {
     case Aim::Away:
-        return Vec3(hand.x - side * 10.0f, hand.y, 0.0f);
+        return Vec3(hand.x - side * plan.aimReach, hand.y, 0.0f);
     case Aim::Diagonal:
-        return Vec3(hand.x + side * 10.0f, hand.y + 10.0f, 0.0f);
+        return Vec3(hand.x + side * plan.aimReach, hand.y + plan.aimReach, 0.0f);
     case Aim::Opponent:
     case Aim::None:
         break;
@@ -125,10 +126,10 @@ Vec3 CScriptedPlayer::AimPoint(CGameWorld& world) const
     const CHero& opponent = world.playerOneTurn ? *world.hero2 : *world.hero1;
     // The middle of the opponent's body.
     const Vec3 body = opponent.GetWorldPosition(&world.drawHelper) + Vec3(0.0f, 1.5f, 0.0f);
-    return LobAimPoint(world, body);
+    return LobAimPoint(world, body, plan.aimReach);
 }
 
-Vec3 CScriptedPlayer::LobAimPoint(CGameWorld& world, const Vec3& target)
+Vec3 CScriptedPlayer::LobAimPoint(CGameWorld& world, const Vec3& target, float reach)
 {
     const Vec3 from = world.banana->circle->GetCenter();
     const double g = kBananaGravity;
@@ -141,6 +142,6 @@ Vec3 CScriptedPlayer::LobAimPoint(CGameWorld& world, const Vec3& target)
     const double angle = std::atan((v * v + root) / (g * range));
     const double side = target.x > from.x ? 1.0 : -1.0;
     const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
-    return Vec3(hand.x + static_cast<float>(side * 10.0 * std::cos(angle)),
-                hand.y + static_cast<float>(10.0 * std::sin(angle)), 0.0f);
+    return Vec3(hand.x + static_cast<float>(side * reach * std::cos(angle)),
+                hand.y + static_cast<float>(reach * std::sin(angle)), 0.0f);
 }

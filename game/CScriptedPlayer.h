@@ -28,6 +28,8 @@ public:
 
     struct Plan
     {
+        // Ticks of TurnStart before the first key.
+        int startDelay = 0;
         // Walk towards the middle instead of the hero's own edge.
         bool towardsMiddle = false;
         // Ticks the walking key is held; the first one starts the countdown.
@@ -40,6 +42,8 @@ public:
         float minPower = 1.0f;
         // Aim moves between the press and the release.
         int aimMoves = 0;
+        // How far from the hand the aim point lies.
+        float aimReach = 10.0f;
         // Presses Start in Idle and Reset after a GameOver or a turn that
         // cannot end (both after a few ticks): plays match after match.
         bool playsMatches = false;
@@ -61,8 +65,8 @@ public:
 
     // Where to aim so that the loaded bunch, thrown at the current power,
     // comes down steeply on the target (the steep root of the ballistic
-    // equation); a point 10 units from the hand.
-    static Vec3 LobAimPoint(CGameWorld& world, const Vec3& target);
+    // equation); a point `reach` units from the hand.
+    static Vec3 LobAimPoint(CGameWorld& world, const Vec3& target, float reach = 10.0f);
     // The aim point the plan's aim gives in this world.
     Vec3 AimPoint(CGameWorld& world) const;
 

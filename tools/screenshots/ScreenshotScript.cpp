@@ -3,20 +3,21 @@
 #include "CGameWorld.h"
 #include "CJaxoDlg.h"
 #include "ControlIds.h"
+#include "GameConstants.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace
 {
-constexpr std::int32_t tickMilliseconds = 25;
 // Below about 7.8 no lob reaches the far side over the rock.
-constexpr float lobPower = 9.0f;
+constexpr float kLobPower = 9.0f;
+// The aim point well away from the hand, so the power bar under the marker
+// clears the hero, yet inside the close-up.
+constexpr float kAimReach = 20.0f;
 } // namespace
 
 ScreenshotScript::ScreenshotScript(CJaxoDlg& dialog, CGameWorld& world, std::int32_t& now, const QDir& output)
@@ -30,19 +31,18 @@ bool ScreenshotScript::Play()
     {
         return Fail("the dialog has no views or never became active");
     }
+    dialog.SetCommandSource(&player);
     QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetControl(IdStartReset)), Qt::LeftButton);
-    Tick();
 
     // Player 1 jumps onto the platform above, where a hit's damage text shows
     // at once, and throws away, so player 2's turn starts with its announcement.
-    if (!MoveAndLoad(Qt::Key_Up, 1) || !ThrowAway())
-    {
-        return false;
-    }
-    if (!TickUntil([this] { return world.state == GameState::TurnStart && !world.playerOneTurn; }, 400))
+    player.SetPlan({.jumpAt = 0, .aim = CScriptedPlayer::Aim::Away});
+    if (!TickUntil([this] { return world.state == GameState::TurnStart && !world.playerOneTurn; }, 800))
     {
         return Fail("player 2's turn never started");
     }
+    // Player 2 waits while the turn is announced.
+    player.SetPlan({.startDelay = 20, .bunch = 2, .aim = CScriptedPlayer::Aim::Opponent});
     Tick(12);
     if (!Save("screenshot-turn-start.png"))
     {
@@ -51,7 +51,7 @@ bool ScreenshotScript::Play()
 
     // Player 2 hits player 1 with two bananas.
     const int healthBefore = world.hero1->health;
-    if (!MoveAndLoad(Qt::Key_Right, 2) || !ThrowAtOpponent("screenshot-aiming.png", "screenshot-flight.png"))
+    if (!ThrowAtOpponent(2, "screenshot-aiming.png", "screenshot-flight.png"))
     {
         return false;
     }
@@ -68,12 +68,8 @@ bool ScreenshotScript::Play()
 
     // Player 1 ends the match: a shortcut to the last hit, with the opponent
     // left with just the health the bunch takes.
-    if (!MoveAndLoad(Qt::Key_Left, 3))
-    {
-        return false;
-    }
-    world.hero2->health = 3;
-    if (!ThrowAtOpponent(nullptr, nullptr) || world.state != GameState::GameOver)
+    if (!ThrowAtOpponent(3, nullptr, nullptr, [this] { world.hero2->health = 3; }) ||
+        world.state != GameState::GameOver)
     {
         return Fail("player 1's last lob did not end the match");
     }
@@ -85,7 +81,7 @@ void ScreenshotScript::Tick(int count)
 {
     for (int i = 0; i < count; ++i)
     {
-        now += tickMilliseconds;
+        now += kTickMilliseconds;
         dialog.OnTimer();
         // Lets the views show their new frames.
         QApplication::processEvents();
@@ -99,15 +95,6 @@ bool ScreenshotScript::TickUntil(const std::function<bool()>& condition, int lim
         Tick();
     }
     return condition();
-}
-
-void ScreenshotScript::TapKey(int key)
-{
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
-    QTest::keyPress(target, static_cast<Qt::Key>(key));
-    Tick();
-    QTest::keyRelease(target, static_cast<Qt::Key>(key));
-    Tick();
 }
 
 bool ScreenshotScript::Save(const char* name) const
@@ -128,72 +115,36 @@ bool ScreenshotScript::Fail(const char* what) const
     return false;
 }
 
-bool ScreenshotScript::MoveAndLoad(int key, int bunch)
+bool ScreenshotScript::ThrowAtOpponent(int bunch, const char* aimingShot, const char* flightShot,
+                                       const std::function<void()>& beforeThrow)
 {
-    TapKey(key);
-    if (!TickUntil([this] { return world.state == GameState::Aiming; }, 300))
+    // Loaded, then the aim held for a while at the power of a lob.
+    CScriptedPlayer::Plan plan = player.GetPlan();
+    plan.bunch = bunch;
+    plan.aim = CScriptedPlayer::Aim::None;
+    plan.minPower = kLobPower;
+    player.SetPlan(plan);
+    if (!TickUntil([this] { return player.ReadyToAim(world); }, 800))
     {
-        return Fail("the movement countdown never ended");
+        return Fail("the bunch was never loaded at the power of a lob");
     }
-    for (int i = 0; i < bunch; ++i)
+    if (beforeThrow)
     {
-        TapKey(Qt::Key_Space);
+        beforeThrow();
     }
-    return world.banana ? true : Fail("no bunch was loaded");
-}
-
-bool ScreenshotScript::ThrowAway()
-{
-    HZRMFC_UIWindow& view = dialog.editorHandler.viewWindow;
-    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
-    const Vec3 away(world.playerOneTurn ? -1.0f : 1.0f, 0.0f, 0.0f);
-    const QPoint at = AimPixel(hand, hand + away * 10.0f);
-    QTest::mousePress(&view, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, at);
-    return TickUntil([this] { return !world.banana; }, 800) ? true : Fail("the thrown-away bunch never left");
-}
-
-bool ScreenshotScript::ThrowAtOpponent(const char* aimingShot, const char* flightShot)
-{
-    HZRMFC_UIWindow& view = dialog.editorHandler.viewWindow;
-    const CHero& opponent = world.playerOneTurn ? *world.hero2 : *world.hero1;
-    // The middle of the opponent's body.
-    const Vec3 target = opponent.GetWorldPosition(&world.drawHelper) + Vec3(0.0f, 1.5f, 0.0f);
-    const auto aim = [&]()
+    plan.aim = CScriptedPlayer::Aim::Opponent;
+    plan.aimMoves = 6;
+    plan.aimReach = kAimReach;
+    player.SetPlan(plan);
+    if (!TickUntil([this] { return world.aimMarker.IsVisible(); }, 4))
     {
-        // Well away from the hand, so the power bar under the marker clears
-        // the hero, yet inside the close-up.
-        const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
-        const Vec3 direction = LobDirection(target);
-        const HZR_BoundingBox& view = world.editorViewBox;
-        float reach = 24.0f;
-        if (direction.y > 0.0f)
-        {
-            reach = std::min(reach, (view.max.y - 2.0f - hand.y) / direction.y);
-        }
-        return AimPixel(hand, hand + direction * reach);
-    };
-
-    // Held while the power rises, the marker following the lob for each power.
-    QTest::mousePress(&view, Qt::LeftButton, {}, aim());
-    for (int i = 0; i < 400 && !(world.power >= lobPower && world.powerRising); ++i)
-    {
-        Tick();
-        QTest::mouseMove(&view, aim());
+        return Fail("the aim never showed");
     }
-    if (world.power < lobPower)
-    {
-        return Fail("the power never rose high enough for a lob");
-    }
-    Tick();
+    Tick(2);
     if (aimingShot && !Save(aimingShot))
     {
         return false;
     }
-    const QPoint release = aim();
-    QTest::mouseMove(&view, release);
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, release);
-
     if (!TickUntil([this] { return world.state == GameState::Flying; }, 200))
     {
         return Fail("the bunch never left the hand");
@@ -204,54 +155,4 @@ bool ScreenshotScript::ThrowAtOpponent(const char* aimingShot, const char* fligh
         return false;
     }
     return TickUntil([this] { return !world.banana; }, 800) ? true : Fail("the bunch never came down");
-}
-
-QPoint ScreenshotScript::AimPixel(const Vec3& hand, const Vec3& towards) const
-{
-    const CEditorHandler& editor = dialog.editorHandler;
-    const double wanted = std::atan2(towards.y - hand.y, towards.x - hand.x);
-    int dx = 0;
-    int dy = 0;
-    editor.WorldToDevice(towards.x, towards.y, dx, dy);
-    QPoint best;
-    editor.FlipVertical(dx, dy, best.rx(), best.ry());
-    // A pixel is a sizeable angle this close to the hand: take the
-    // neighbour whose world point lies nearest the wanted direction.
-    double bestError = 10.0;
-    const QPoint centre = best;
-    for (int y = centre.y() - 3; y <= centre.y() + 3; ++y)
-    {
-        for (int x = centre.x() - 3; x <= centre.x() + 3; ++x)
-        {
-            int fx = 0;
-            int fy = 0;
-            float wx = 0.0f;
-            float wy = 0.0f;
-            editor.FlipVertical(x, y, fx, fy);
-            editor.DeviceToWorld(fx, fy, wx, wy);
-            const double error = std::fabs(std::atan2(wy - hand.y, wx - hand.x) - wanted);
-            if (error < bestError)
-            {
-                bestError = error;
-                best = QPoint(x, y);
-            }
-        }
-    }
-    return best;
-}
-
-Vec3 ScreenshotScript::LobDirection(const Vec3& target) const
-{
-    // The steep root of the ballistic equation from the loaded bunch to the
-    // target at the current power; a bunch falls at 20 units/s².
-    const Vec3 from = world.banana->circle->GetCenter();
-    const double g = 20.0;
-    const double v = world.power * 9.0;
-    const double range = std::max(1.0, static_cast<double>(std::fabs(target.x - from.x)));
-    const double rise = target.y - from.y;
-    const double root =
-        std::sqrt(std::max(0.0, v * v * v * v - g * (g * range * range + 2.0 * rise * v * v)));
-    const double angle = std::atan((v * v + root) / (g * range));
-    const double side = target.x > from.x ? 1.0 : -1.0;
-    return Vec3(static_cast<float>(side * std::cos(angle)), static_cast<float>(std::sin(angle)), 0.0f);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Vec3.h"
+#include "CScriptedPlayer.h"
 
 #include <QDir>
-#include <QPoint>
 
 #include <cstdint>
 #include <functional>
@@ -11,9 +10,9 @@
 class CGameWorld;
 class CJaxoDlg;
 
-// Plays one scripted match in the real dialog through real key and mouse
-// events, one tick at a time on a stepped clock, and saves the whole dialog
-// at the turn start, while aiming, in flight, at a hit and at the end.
+// Plays one scripted match in the real dialog, the scripted player giving
+// the input, one tick at a time on a stepped clock, and saves the whole
+// dialog at the turn start, while aiming, in flight, at a hit and at the end.
 class ScreenshotScript
 {
 public:
@@ -26,25 +25,17 @@ public:
 private:
     void Tick(int count = 1);
     bool TickUntil(const std::function<bool()>& condition, int limit);
-    void TapKey(int key);
     bool Save(const char* name) const;
     bool Fail(const char* what) const;
-
-    // One arrow key tap, then the countdown to Aiming, then the bunch loaded.
-    bool MoveAndLoad(int key, int bunch);
-    // Flat towards the hero's own edge: the bunch leaves the world.
-    bool ThrowAway();
-    // A lob onto the opponent, held until the power is high; the shots are
-    // taken while aiming and in flight when their names are given.
-    bool ThrowAtOpponent(const char* aimingShot, const char* flightShot);
-    // The editor-view pixel whose direction from the hand is nearest to the
-    // direction to the world point.
-    QPoint AimPixel(const Vec3& hand, const Vec3& towards) const;
-    // Where to aim so the loaded bunch comes down steeply on the target.
-    Vec3 LobDirection(const Vec3& target) const;
+    // A lob onto the opponent with a bunch of that size; the shots are taken
+    // while aiming and in flight when their names are given. Before the
+    // throw, `beforeThrow` runs once the bunch is loaded.
+    bool ThrowAtOpponent(int bunch, const char* aimingShot, const char* flightShot,
+                         const std::function<void()>& beforeThrow = {});
 
     CJaxoDlg& dialog;
     CGameWorld& world;
     std::int32_t& now;
     QDir output;
+    CScriptedPlayer player;
 };
