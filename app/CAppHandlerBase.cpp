@@ -1,6 +1,7 @@
 #include "CAppHandlerBase.h"
 
 #include "CGameWorld.h"
+#include "FingerprintingDevice.h"
 #include "RenderDevice.h"
 
 namespace
@@ -26,12 +27,46 @@ void CAppHandlerBase::DrawView()
     {
         return;
     }
+    if (const std::optional<std::uint64_t> fingerprint = Fingerprint())
+    {
+        const HZR_BoundingBox bounds = GetWorldBounds();
+        int clientWidth = 0;
+        int clientHeight = 0;
+        GetClientSize(clientWidth, clientHeight);
+        const FrameKey key{*fingerprint, bounds.min.x, bounds.min.y, bounds.max.x,
+                           bounds.max.y, clientWidth,  clientHeight};
+        if (drawn == key)
+        {
+            return;
+        }
+        drawn = key;
+    }
     BeginDraw();
     SetViewTransform();
     device->Clear(viewBackground);
     world.Draw();
     DrawOverlay();
     EndDraw();
+}
+
+bool CAppHandlerBase::AttachToWindow(const WindowRef& window)
+{
+    // A new swap chain holds nothing yet.
+    Invalidate();
+    return HZRD3D_WindowHandler::AttachToWindow(window);
+}
+
+std::optional<std::uint64_t> CAppHandlerBase::Fingerprint()
+{
+    auto* fingerprinting = dynamic_cast<FingerprintingDevice*>(GetDevice());
+    if (!fingerprinting)
+    {
+        return std::nullopt;
+    }
+    fingerprinting->BeginFingerprint();
+    world.Draw();
+    DrawOverlay();
+    return fingerprinting->EndFingerprint();
 }
 
 void CAppHandlerBase::DrawTexts(bool inEditorView)

@@ -3,6 +3,8 @@
 #include "HZRD3D_WindowHandler.h"
 #include "HZRMFC_UIWindow.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 class CGameInput;
@@ -18,8 +20,12 @@ public:
     CAppHandlerBase(CGameWorld& world, CGameInput& input);
     ~CAppHandlerBase() override;
 
-    // Nothing without a device or while the window has no area.
+    // Nothing without a device or while the window has no area. A frame
+    // that would come out as the one shown is not drawn again.
     void DrawView() override;
+    bool AttachToWindow(const WindowRef& window) override;
+    // The next DrawView draws whatever it finds.
+    void Invalidate() { drawn.reset(); }
     virtual void DrawOverlay() = 0;
     // The size of the world's box (both views).
     virtual void GetWorldSize(float& width, float& height) const;
@@ -42,4 +48,18 @@ protected:
 
     CGameWorld& world;
     CGameInput& input;
+
+private:
+    // What the shown frame was drawn from.
+    struct FrameKey
+    {
+        std::uint64_t fingerprint = 0;
+        float left = 0, bottom = 0, right = 0, top = 0;
+        int width = 0, height = 0;
+        bool operator==(const FrameKey&) const = default;
+    };
+    // The world and overlay as the device would draw them, hashed.
+    std::optional<std::uint64_t> Fingerprint();
+
+    std::optional<FrameKey> drawn;
 };

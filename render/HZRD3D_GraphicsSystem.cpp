@@ -1,5 +1,6 @@
 #include "HZRD3D_GraphicsSystem.h"
 
+#include "FingerprintingDevice.h"
 #include "HeadlessDevice.h"
 #include "MessageBox.h"
 #include "RasterDevice.h"
@@ -42,25 +43,32 @@ bool HZRD3D_GraphicsSystem::CreateGraphicsContext(const WindowRef& focus)
     }
     // The raster device's texts need an application's fonts.
     const bool rasterPossible = QGuiApplication::instance() != nullptr;
+    std::shared_ptr<RenderDevice> made;
+    std::string error;
     if (renderer == Renderer::Raster && rasterPossible)
     {
-        device = CreateRasterDevice();
-        return true;
+        made = CreateRasterDevice();
     }
-    std::string error;
-    device = CreateOpenGlDevice(focus, &error);
-    if (!device && rasterPossible)
+    else
     {
-        std::fprintf(stderr, "jaxo: no OpenGL device (%s); drawing with the raster device\n", error.c_str());
-        device = CreateRasterDevice();
+        made = CreateOpenGlDevice(focus, &error);
+        if (!made && rasterPossible)
+        {
+            std::fprintf(stderr, "jaxo: no OpenGL device (%s); drawing with the raster device\n",
+                         error.c_str());
+            made = CreateRasterDevice();
+        }
     }
-    if (!device)
+    if (!made)
     {
         std::fprintf(stderr, "jaxo: the graphics cannot start: %s\n", error.c_str());
         ShowMessageBox(nullptr, GraphicsFailureText(error), L"HZRD3D_GraphicsSystem::CreateGraphicsContext",
                        MessageIcon::Error);
         return false;
     }
+    // Views tell an unchanged frame by its fingerprint, taken in front of
+    // the device.
+    device = std::make_shared<FingerprintingDevice>(std::move(made));
     return true;
 }
 

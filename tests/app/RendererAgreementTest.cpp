@@ -1,4 +1,5 @@
 #include "DialogFixture.h"
+#include "FingerprintingDevice.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "RasterDevice.h"
 #include "WindowRef.h"
@@ -59,7 +60,8 @@ protected:
             graphics.ReleaseContext();
             graphics.SetRenderer(kinds[k]);
             ASSERT_TRUE(graphics.CreateGraphicsContext(WindowRef(dialog.get())));
-            if (k == 0 && dynamic_cast<RasterDevice*>(graphics.GetDevice()))
+            const auto* front = dynamic_cast<FingerprintingDevice*>(graphics.GetDevice());
+            if (k == 0 && front && dynamic_cast<RasterDevice*>(&front->Inner()))
             {
                 GTEST_SKIP() << "no OpenGL on this display";
             }
