@@ -10,6 +10,7 @@ packages=(
   libsdl2-mixer-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool
+  desktop-file-utils appstream
   fonts-roboto-slab fonts-dejavu-core
 )
 
