@@ -4,11 +4,13 @@
 #include "HZRMFC_UIWindow.h"
 
 #include <QFontMetrics>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 
 #include <cmath>
 
@@ -20,7 +22,9 @@ enum class Kind
     Edit,
     Label,
     PushButton,
-    RadioButton
+    RadioButton,
+    CheckBox,
+    Slider
 };
 
 struct ControlEntry
@@ -66,6 +70,12 @@ const ControlEntry controlTable[] = {
     {IdNone, Kind::Label, "Down Arrow - Drop from platform", 351, 139, 108, 8},
     {IdNone, Kind::Label, "Up Arrow - Jump", 351, 148, 54, 8},
     {IdNone, Kind::Label, "Spacebar - Add bananas", 351, 157, 80, 8},
+    {IdNone, Kind::GroupBox, "Sound", 468, 171, 101, 53},
+    {IdNone, Kind::Label, "Music", 473, 184, 26, 8},
+    {IdMusicVolume, Kind::Slider, "Music volume", 501, 183, 64, 11},
+    {IdNone, Kind::Label, "Effects", 473, 196, 26, 8},
+    {IdEffectsVolume, Kind::Slider, "Effects volume", 501, 195, 64, 11},
+    {IdMute, Kind::CheckBox, "Mute (M)", 473, 208, 60, 10},
 };
 
 constexpr int dialogWidthUnits = 573;
@@ -104,6 +114,14 @@ QWidget* CreateControl(const ControlEntry& entry, QWidget* parent)
     }
     case Kind::RadioButton:
         return new QRadioButton(text, parent);
+    case Kind::CheckBox:
+        return new QCheckBox(text, parent);
+    case Kind::Slider:
+    {
+        auto* slider = new QSlider(Qt::Horizontal, parent);
+        slider->setAccessibleName(text);
+        return slider;
+    }
     }
     return nullptr;
 }
@@ -112,7 +130,7 @@ QWidget* CreateControl(const ControlEntry& entry, QWidget* parent)
 // is wider than its rectangle is widened.
 QRect FitText(const ControlEntry& entry, QWidget* control, QRect rectangle)
 {
-    if (entry.kind == Kind::Label || entry.kind == Kind::RadioButton)
+    if (entry.kind == Kind::Label || entry.kind == Kind::RadioButton || entry.kind == Kind::CheckBox)
     {
         rectangle.setWidth(std::max(rectangle.width(), control->sizeHint().width()));
         rectangle.setHeight(std::max(rectangle.height(), control->fontMetrics().height()));

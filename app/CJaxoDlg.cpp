@@ -12,11 +12,14 @@
 #include "WindowRef.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
+#include <QSlider>
 
 #include <utility>
 
@@ -52,6 +55,9 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
         }
     }
 
+    auto* mute = new QShortcut(QKeySequence(Qt::Key_M), this);
+    connect(mute, &QShortcut::activated, &soundPanel, &CSoundPanel::ToggleMute);
+
     tickTimer.setTimerType(Qt::PreciseTimer);
     tickTimer.setInterval(kTickMilliseconds);
     connect(&tickTimer, &QTimer::timeout, this, &CJaxoDlg::OnTimer);
@@ -80,6 +86,9 @@ int CJaxoDlg::DoModal()
 bool CJaxoDlg::OnInitDialog()
 {
     setWindowIcon(appIcon);
+    soundPanel.Attach(qobject_cast<QSlider*>(GetControl(IdMusicVolume)),
+                      qobject_cast<QSlider*>(GetControl(IdEffectsVolume)),
+                      qobject_cast<QCheckBox*>(GetControl(IdMute)));
     if (!HZRD3D_GraphicsSystem::GetInstance().CreateGraphicsContext(WindowRef(this)))
     {
         return false;

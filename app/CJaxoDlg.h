@@ -2,7 +2,9 @@
 
 #include "CEditorHandler.h"
 #include "CGameInput.h"
+#include "CGameSettings.h"
 #include "CKeyboardInput.h"
+#include "CSoundPanel.h"
 #include "CWorldHandler.h"
 
 #include <QDialog>
@@ -50,6 +52,10 @@ public:
     // Plays along with the keyboard and mouse (its keys and events join each
     // tick's); null for none.
     void SetCommandSource(CommandSource* source) { commandSource = source; }
+    // Where the player's choices are kept; until then, in memory only.
+    // Call before OnInitDialog.
+    void UseSettings(CGameSettings&& kept) { settings = std::move(kept); }
+    const CGameSettings& Settings() const { return settings; }
 
     CKeyboardInput keyboard;
     QIcon appIcon;
@@ -72,4 +78,6 @@ private:
     CTickObserver* tickObserver = nullptr;
     CommandSource* commandSource = nullptr;
     bool statusConnected = false;
+    CGameSettings settings;
+    CSoundPanel soundPanel{world, settings};
 };

@@ -17,6 +17,9 @@ enum ControlId : int
     IdBananasTwo = 1011,
     IdWind = 1012,
     IdModeGroup = 1013,
+    IdMusicVolume = 1015,
+    IdEffectsVolume = 1016,
+    IdMute = 1017,
     // Captions and frames nobody addresses.
     IdNone = -1,
 };

@@ -118,6 +118,7 @@ int main(int argc, char* argv[])
         app.InitInstance(
             [&](CJaxoDlg& dialog)
             {
+                dialog.UseSettings(CGameSettings(CGameSettings::UserFile()));
                 if (options.measureSeconds > 0.0)
                 {
                     measure = std::make_unique<CMatchMeasure>(dialog, app.gameWorld, options.measureSeconds,

@@ -208,6 +208,11 @@ void CGameWorld::PlayJumpSound()
     soundSystem->PlaySample(channelCounter, jumpSample);
 }
 
+void CGameWorld::SetSoundVolumes(float music, float effects)
+{
+    soundSystem->SetVolumes(music, effects);
+}
+
 void CGameWorld::PlayEffect(SoundSample sample)
 {
     soundSystem->PlaySample(channelCounter, sample);

@@ -82,6 +82,8 @@ public:
     void Launch(float x, float y, float z);
     // The jump sound on the current effect channel, which it does not advance.
     void PlayJumpSound();
+    // Player's loudness settings, 0 to 1; the game's sounds stay as they are.
+    void SetSoundVolumes(float music, float effects);
 
     // hero1 while playerOneTurn, else hero2.
     CHero* ActiveHero() const;

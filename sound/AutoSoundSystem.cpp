@@ -34,6 +34,7 @@ bool AutoSoundSystem::Init(int mixRate, int channels)
     else
     {
         auto mixer = std::make_unique<MixerSoundSystem>();
+        mixer->SetVolumes(musicVolume, effectsVolume);
         if (mixer->Init(mixRate, channels))
         {
             chosen = std::move(mixer);
@@ -46,6 +47,7 @@ bool AutoSoundSystem::Init(int mixRate, int channels)
     auto recording = std::make_unique<RecordingSoundSystem>();
     silent = recording.get();
     chosen = std::move(recording);
+    chosen->SetVolumes(musicVolume, effectsVolume);
     return chosen->Init(mixRate, channels);
 }
 
@@ -77,5 +79,15 @@ void AutoSoundSystem::PlaySample(int channel, SoundSample sample)
     if (chosen)
     {
         chosen->PlaySample(channel, sample);
+    }
+}
+
+void AutoSoundSystem::SetVolumes(float music, float effects)
+{
+    musicVolume = music;
+    effectsVolume = effects;
+    if (chosen)
+    {
+        chosen->SetVolumes(music, effects);
     }
 }

@@ -22,11 +22,15 @@ public:
     void PlayStream(int channel, SoundStream stream) override;
     SoundSample LoadSample(int slot, const std::string& file) override;
     void PlaySample(int channel, SoundSample sample) override;
+    void SetVolumes(float music, float effects) override;
 
     // The record of what would have played; null unless sound is off.
     const RecordingSoundSystem* SilentRecord() const { return silent; }
 
 private:
     std::unique_ptr<SoundSystem> chosen;
+    // Set before the choice; handed to it when it is made.
+    float musicVolume = 1.0f;
+    float effectsVolume = 1.0f;
     RecordingSoundSystem* silent = nullptr;
 };

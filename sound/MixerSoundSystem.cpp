@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -55,6 +57,13 @@ private:
 
     void* library;
 };
+
+int MixerVolume(float volume)
+{
+    // NaN falls to silence rather than to full loudness.
+    const float clamped = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+    return static_cast<int>(std::lround(clamped * MIX_MAX_VOLUME));
+}
 
 } // namespace
 
@@ -126,6 +135,7 @@ bool MixerSoundSystem::Init(int mixRate, int channels)
         return false;
     }
     channelCount = Mix_AllocateChannels(channels);
+    ApplyVolumes();
     return true;
 }
 
@@ -230,4 +240,31 @@ bool MixerSoundSystem::IsStreamPlaying() const
 bool MixerSoundSystem::ChannelInRange(int channel) const
 {
     return open && channel >= 0 && channel < channelCount;
+}
+
+void MixerSoundSystem::SetVolumes(float music, float effects)
+{
+    musicVolume = music;
+    effectsVolume = effects;
+    ApplyVolumes();
+}
+
+void MixerSoundSystem::ApplyVolumes() const
+{
+    if (!open)
+    {
+        return;
+    }
+    Mix_VolumeMusic(MixerVolume(musicVolume));
+    Mix_Volume(-1, MixerVolume(effectsVolume));
+}
+
+int MixerSoundSystem::MusicMixerVolume() const
+{
+    return open ? Mix_VolumeMusic(-1) : -1;
+}
+
+int MixerSoundSystem::ChannelMixerVolume(int channel) const
+{
+    return ChannelInRange(channel) ? Mix_Volume(channel, -1) : -1;
 }

@@ -24,20 +24,27 @@ public:
     void PlayStream(int channel, SoundStream stream) override;
     SoundSample LoadSample(int slot, const std::string& file) override;
     void PlaySample(int channel, SoundSample sample) override;
+    void SetVolumes(float music, float effects) override;
 
     // Why the last Init failed, for the one-line notice.
     const std::string& FailureReason() const { return failureReason; }
     bool IsChannelBusy(int channel) const;
     bool IsStreamPlaying() const;
+    // The mixer's own volume figures, 0 to 128; -1 while the device is closed.
+    int MusicMixerVolume() const;
+    int ChannelMixerVolume(int channel) const;
 
 private:
     struct Sounds;
 
     bool OpenDevice(int mixRate);
     bool ChannelInRange(int channel) const;
+    void ApplyVolumes() const;
 
     bool open = false;
     int channelCount = 0;
     std::string failureReason;
+    float musicVolume = 1.0f;
+    float effectsVolume = 1.0f;
     std::unique_ptr<Sounds> sounds;
 };

@@ -92,3 +92,9 @@ void RecordingSoundSystem::Note(const std::string& call)
 {
     calls.push_back(call);
 }
+
+void RecordingSoundSystem::SetVolumes(float music, float effects)
+{
+    musicVolume = music;
+    effectsVolume = effects;
+}

@@ -22,11 +22,15 @@ public:
     void PlayStream(int channel, SoundStream stream) override;
     SoundSample LoadSample(int slot, const std::string& file) override;
     void PlaySample(int channel, SoundSample sample) override;
+    void SetVolumes(float music, float effects) override;
 
     // Later loads of this file give empty handles, as a missing file would.
     void MarkUnreadable(const std::string& file);
 
     const std::vector<std::string>& Calls() const { return calls; }
+    // The last volumes set; kept apart from the calls, which record what plays.
+    float MusicVolume() const { return musicVolume; }
+    float EffectsVolume() const { return effectsVolume; }
     void ClearCalls() { calls.clear(); }
 
 private:
@@ -46,4 +50,6 @@ private:
     std::map<int, std::string> samples;
     std::set<std::string> unreadable;
     std::vector<std::string> calls;
+    float musicVolume = 1.0f;
+    float effectsVolume = 1.0f;
 };

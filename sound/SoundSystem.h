@@ -36,6 +36,11 @@ public:
     virtual SoundSample LoadSample(int slot, const std::string& file) = 0;
     // A new effect on a busy channel cuts off the one playing there.
     virtual void PlaySample(int channel, SoundSample sample) = 0;
+
+    // Loudness of the music and of all effects, each from 0 (silent) to 1
+    // (as recorded). Holds for sounds already playing and later ones, also
+    // when set before Init.
+    virtual void SetVolumes(float music, float effects) = 0;
 };
 
 // The sound system for the game: the first Init opens the audio device and,

@@ -4,11 +4,14 @@
 #include "GameKey.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "HZRMFC_UIWindow.h"
+#include "RecordingSoundSystem.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 
 #include <cstdlib>
@@ -373,5 +376,43 @@ TEST_F(DialogTest, AFailedInitialisationLeavesTheButtonsWorking)
     EXPECT_EQ(broken.GetControlText(IdStartReset), "Reset");
     QTest::mouseClick(qobject_cast<QPushButton*>(broken.GetControl(IdExit)), Qt::LeftButton);
     EXPECT_FALSE(broken.isVisible());
+}
+} // namespace
+
+namespace
+{
+// The sliders set the loudness at once; M (wherever the focus is) and the
+// box mute without losing it.
+TEST_F(DialogTest, SoundControlsSetTheVolumesAndMMutes)
+{
+    auto* music = qobject_cast<QSlider*>(dialog->GetControl(IdMusicVolume));
+    auto* effects = qobject_cast<QSlider*>(dialog->GetControl(IdEffectsVolume));
+    auto* mute = qobject_cast<QCheckBox*>(dialog->GetControl(IdMute));
+    ASSERT_TRUE(music && effects && mute);
+    EXPECT_EQ(sound->MusicVolume(), 1.0f);
+    EXPECT_EQ(sound->EffectsVolume(), 1.0f);
+
+    music->setValue(50);
+    effects->setValue(20);
+    EXPECT_FLOAT_EQ(sound->MusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(sound->EffectsVolume(), 0.2f);
+
+    for (int focus : {IdStartReset, IdStatus})
+    {
+        dialog->GetControl(focus)->setFocus();
+        PressKey(Qt::Key_M);
+        ReleaseKey(Qt::Key_M);
+        EXPECT_TRUE(mute->isChecked()) << focus;
+        EXPECT_EQ(sound->MusicVolume(), 0.0f) << focus;
+        EXPECT_EQ(sound->EffectsVolume(), 0.0f) << focus;
+        EXPECT_TRUE(dialog->Settings().Muted()) << focus;
+
+        QTest::mouseClick(mute, Qt::LeftButton, {}, QPoint(4, mute->height() / 2));
+        EXPECT_FALSE(mute->isChecked()) << focus;
+        EXPECT_FLOAT_EQ(sound->MusicVolume(), 0.5f) << focus;
+        EXPECT_FLOAT_EQ(sound->EffectsVolume(), 0.2f) << focus;
+    }
+    EXPECT_EQ(dialog->Settings().MusicVolume(), 50);
+    EXPECT_EQ(dialog->Settings().EffectsVolume(), 20);
 }
 } // namespace

@@ -95,3 +95,16 @@ TEST(AutoSoundSystem, PlaysThroughTheDeviceWhenOneOpens)
     EXPECT_THAT(testing::internal::GetCapturedStderr(), IsEmpty());
     EXPECT_EQ(sound.SilentRecord(), nullptr);
 }
+
+TEST(AutoSoundSystem, HandsVolumesSetBeforeInitToTheSilentChoice)
+{
+    ScopedEnv off("JAXO_AUDIO", "off");
+    AutoSoundSystem sound;
+    sound.SetVolumes(0.25f, 0.5f);
+    testing::internal::CaptureStderr();
+    sound.Init(22050, 33);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(sound.SilentRecord(), nullptr);
+    EXPECT_EQ(sound.SilentRecord()->MusicVolume(), 0.25f);
+    EXPECT_EQ(sound.SilentRecord()->EffectsVolume(), 0.5f);
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -156,4 +157,38 @@ TEST(MixerSoundSystemDeathTest, ClosesCleanlyAtProgramExit)
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// Volumes reach the music line and every channel, clamped to the mixer's
+// range; NaN is silence, not full loudness.
+TEST_F(MixerSoundSystemTest, SetsMusicAndEffectsVolumesClamped)
+{
+    const struct
+    {
+        float music;
+        float effects;
+        int musicLevel;
+        int effectsLevel;
+    } cases[] = {{1.0f, 1.0f, 128, 128},
+                 {0.5f, 0.25f, 64, 32},
+                 {0.0f, 0.0f, 0, 0},
+                 {2.0f, -1.0f, 128, 0},
+                 {NAN, 0.75f, 0, 96}};
+    for (const auto& c : cases)
+    {
+        sound.SetVolumes(c.music, c.effects);
+        EXPECT_EQ(sound.MusicMixerVolume(), c.musicLevel) << c.music;
+        EXPECT_EQ(sound.ChannelMixerVolume(0), c.effectsLevel) << c.effects;
+        EXPECT_EQ(sound.ChannelMixerVolume(kChannels - 1), c.effectsLevel) << c.effects;
+    }
+}
+
+TEST(MixerSoundSystem, KeepsVolumesSetBeforeTheDeviceOpens)
+{
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    MixerSoundSystem sound;
+    sound.SetVolumes(0.5f, 0.0f);
+    ASSERT_TRUE(sound.Init(kRate, kChannels)) << sound.FailureReason();
+    EXPECT_EQ(sound.MusicMixerVolume(), 64);
+    EXPECT_EQ(sound.ChannelMixerVolume(5), 0);
 }

@@ -1,0 +1,92 @@
+#include "CGameSettings.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace
+{
+constexpr const char* musicKey = "sound/music";
+constexpr const char* effectsKey = "sound/effects";
+constexpr const char* mutedKey = "sound/muted";
+constexpr const char* geometryKey = "window/geometry";
+constexpr const char* fullScreenKey = "window/fullscreen";
+
+int ReadVolume(const QSettings& store, const char* key)
+{
+    bool ok = false;
+    const int volume = store.value(key).toString().toInt(&ok);
+    return ok ? std::clamp(volume, 0, CGameSettings::maxVolume) : CGameSettings::maxVolume;
+}
+
+// Only the words QSettings writes itself count; anything else is the default.
+bool ReadFlag(const QSettings& store, const char* key)
+{
+    return store.value(key).toString() == QLatin1String("true");
+}
+} // namespace
+
+CGameSettings::CGameSettings() = default;
+
+CGameSettings::CGameSettings(const QString& file)
+    : store(std::make_unique<QSettings>(file, QSettings::IniFormat))
+{
+    Load();
+}
+
+CGameSettings::~CGameSettings() = default;
+CGameSettings::CGameSettings(CGameSettings&&) noexcept = default;
+CGameSettings& CGameSettings::operator=(CGameSettings&&) noexcept = default;
+
+QString CGameSettings::UserFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("jaxo/jaxo.conf"));
+}
+
+void CGameSettings::Load()
+{
+    musicVolume = ReadVolume(*store, musicKey);
+    effectsVolume = ReadVolume(*store, effectsKey);
+    muted = ReadFlag(*store, mutedKey);
+    const QVariant geometry = store->value(geometryKey);
+    windowGeometry = geometry.typeId() == QMetaType::QByteArray ? geometry.toByteArray() : QByteArray();
+    fullScreen = ReadFlag(*store, fullScreenKey);
+}
+
+void CGameSettings::Store(const char* key, const QVariant& value)
+{
+    if (store)
+    {
+        store->setValue(key, value);
+    }
+}
+
+void CGameSettings::SetMusicVolume(int volume)
+{
+    musicVolume = std::clamp(volume, 0, maxVolume);
+    Store(musicKey, musicVolume);
+}
+
+void CGameSettings::SetEffectsVolume(int volume)
+{
+    effectsVolume = std::clamp(volume, 0, maxVolume);
+    Store(effectsKey, effectsVolume);
+}
+
+void CGameSettings::SetMuted(bool mute)
+{
+    muted = mute;
+    Store(mutedKey, muted);
+}
+
+void CGameSettings::SetWindow(const QByteArray& geometry, bool isFullScreen)
+{
+    windowGeometry = geometry;
+    fullScreen = isFullScreen;
+    Store(geometryKey, windowGeometry);
+    Store(fullScreenKey, fullScreen);
+}

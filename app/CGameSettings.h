@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+class QVariant;
+
+// The player's choices kept between runs: loudness, mute and the window's
+// placement. Every value read back is checked on its own; a missing or bad
+// one gives its default. Each change is written at once.
+class CGameSettings
+{
+public:
+    static constexpr int maxVolume = 100;
+
+    // In memory only: nothing read or written (tests and tools).
+    CGameSettings();
+    // Kept in that INI file.
+    explicit CGameSettings(const QString& file);
+    ~CGameSettings();
+
+    CGameSettings(CGameSettings&&) noexcept;
+    CGameSettings& operator=(CGameSettings&&) noexcept;
+
+    // The player's own file, under $XDG_CONFIG_HOME (or ~/.config).
+    static QString UserFile();
+
+    int MusicVolume() const { return musicVolume; }
+    int EffectsVolume() const { return effectsVolume; }
+    bool Muted() const { return muted; }
+    // Volumes are clamped to 0 .. maxVolume.
+    void SetMusicVolume(int volume);
+    void SetEffectsVolume(int volume);
+    void SetMuted(bool mute);
+
+    // As QWidget::saveGeometry gives it; empty when never saved.
+    QByteArray WindowGeometry() const { return windowGeometry; }
+    bool FullScreen() const { return fullScreen; }
+    void SetWindow(const QByteArray& geometry, bool isFullScreen);
+
+private:
+    void Load();
+    void Store(const char* key, const QVariant& value);
+
+    std::unique_ptr<QSettings> store;
+    int musicVolume = maxVolume;
+    int effectsVolume = maxVolume;
+    bool muted = false;
+    QByteArray windowGeometry;
+    bool fullScreen = false;
+};

@@ -1,0 +1,72 @@
+#include "CGameSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class GameSettingsTest : public ::testing::Test
+{
+protected:
+    void Write(const char* text)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("jaxo.conf"));
+};
+
+TEST_F(GameSettingsTest, KeepsEveryChoiceBetweenRuns)
+{
+    const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03", 6);
+    {
+        CGameSettings settings(file);
+        settings.SetMusicVolume(30);
+        settings.SetEffectsVolume(0);
+        settings.SetMuted(true);
+        settings.SetWindow(geometry, true);
+    }
+    const CGameSettings settings(file);
+    EXPECT_EQ(settings.MusicVolume(), 30);
+    EXPECT_EQ(settings.EffectsVolume(), 0);
+    EXPECT_TRUE(settings.Muted());
+    EXPECT_EQ(settings.WindowGeometry(), geometry);
+    EXPECT_TRUE(settings.FullScreen());
+}
+
+TEST_F(GameSettingsTest, WithoutAFileEverythingIsTheDefault)
+{
+    const CGameSettings settings(file);
+    EXPECT_EQ(settings.MusicVolume(), CGameSettings::maxVolume);
+    EXPECT_EQ(settings.EffectsVolume(), CGameSettings::maxVolume);
+    EXPECT_FALSE(settings.Muted());
+    EXPECT_TRUE(settings.WindowGeometry().isEmpty());
+    EXPECT_FALSE(settings.FullScreen());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+// Each bad value falls back on its own; the good ones beside it still count.
+TEST_F(GameSettingsTest, BadValuesFallBackOneByOne)
+{
+    Write(
+        "[sound]\nmusic=loud\neffects=250\nmuted=yes\n[window]\ngeometry=not a geometry\nfullscreen=true\n");
+    CGameSettings settings(file);
+    EXPECT_EQ(settings.MusicVolume(), CGameSettings::maxVolume);
+    EXPECT_EQ(settings.EffectsVolume(), CGameSettings::maxVolume);
+    EXPECT_FALSE(settings.Muted());
+    EXPECT_TRUE(settings.WindowGeometry().isEmpty());
+    EXPECT_TRUE(settings.FullScreen());
+
+    Write("[sound]\nmusic=-7\neffects=40\n");
+    EXPECT_EQ(CGameSettings(file).MusicVolume(), 0);
+    EXPECT_EQ(CGameSettings(file).EffectsVolume(), 40);
+
+    settings.SetMusicVolume(1000);
+    EXPECT_EQ(settings.MusicVolume(), CGameSettings::maxVolume);
+}
+} // namespace
