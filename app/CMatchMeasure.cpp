@@ -2,6 +2,7 @@
 
 #include "CGameWorld.h"
 #include "CJaxoDlg.h"
+#include "GameConstants.h"
 
 #include <QTimer>
 
@@ -89,6 +90,9 @@ void PrintRow(const char* name, const Summary& s)
                 s.p99, s.min, s.max);
 }
 
+// Before Start the game sits idle for a quarter of the run, at most this long.
+constexpr double kLongestIdle = 2.0;
+
 // Match after match: towards the middle with a jump, a bunch of three,
 // thrown up and over with the aim dragged a little.
 const CScriptedPlayer::Plan kMeasuredPlay = {
@@ -105,7 +109,9 @@ const CScriptedPlayer::Plan kMeasuredPlay = {
 
 CMatchMeasure::CMatchMeasure(CJaxoDlg& dialog, CGameWorld& world, double seconds,
                              std::chrono::steady_clock::time_point mainStarted)
-    : dialog(dialog), world(world), seconds(seconds), mainStarted(mainStarted), player(kMeasuredPlay)
+    : dialog(dialog), world(world), seconds(seconds), mainStarted(mainStarted),
+      idleTicks(int(std::min(kLongestIdle, seconds * 0.25) * 1000.0 / double(kTickMilliseconds))),
+      player(kMeasuredPlay)
 {
 }
 
@@ -113,30 +119,43 @@ CMatchMeasure::~CMatchMeasure() = default;
 
 void CMatchMeasure::Attach()
 {
+    // The player joins after the idle part (see TickEnds).
     dialog.SetTickObserver(this);
-    dialog.SetCommandSource(&player);
 }
 
 void CMatchMeasure::TickBegins()
 {
     const auto now = std::chrono::steady_clock::now();
+    const std::int64_t processCpu = CpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
     if (periods.empty() && wallTime.empty())
     {
         firstTick = now;
+        runCpuStarted = processCpu;
     }
     else
     {
         periods.push_back(Milliseconds(now - tickStarted));
+        // Tick to tick: the tick's work, the paints and flushes after it and
+        // every other thread of the process.
+        const double spent = (processCpu - processCpuStarted) / 1e6;
+        (playing ? playingCpu : idleCpu).push_back(spent);
+    }
+    if (!playing && idleTicks > 0 && int(wallTime.size()) >= idleTicks)
+    {
+        playing = true;
+        dialog.SetCommandSource(&player);
     }
     tickStarted = now;
     threadCpuStarted = CpuNanoseconds(CLOCK_THREAD_CPUTIME_ID);
-    processCpuStarted = CpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID);
+    processCpuStarted = processCpu;
 }
 
 void CMatchMeasure::TickEnds()
 {
-    threadCpu.push_back((CpuNanoseconds(CLOCK_THREAD_CPUTIME_ID) - threadCpuStarted) / 1e6);
-    processCpu.push_back((CpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID) - processCpuStarted) / 1e6);
+    if (playing)
+    {
+        threadCpu.push_back((CpuNanoseconds(CLOCK_THREAD_CPUTIME_ID) - threadCpuStarted) / 1e6);
+    }
     const auto now = std::chrono::steady_clock::now();
     wallTime.push_back(Milliseconds(now - tickStarted));
     if (firstFrameSinceMain < 0.0 && !dialog.editorHandler.viewWindow.LastShownFrame().isNull())
@@ -165,12 +184,18 @@ void CMatchMeasure::Finish()
     dialog.SetCommandSource(nullptr);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("Jaxo measurement: %zu ticks in %.1f s, %d matches finished, %d turns, %d throws\n",
-                wallTime.size(), seconds, player.Matches(), turns, player.Throws());
-    std::printf("  (milliseconds)\n");
-    PrintRow("tick CPU, UI thread", Summarise(threadCpu));
-    PrintRow("tick CPU, whole process", Summarise(processCpu));
+    const double runCpu = (CpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID) - runCpuStarted) / 1e6;
+    std::printf(
+        "Jaxo measurement: %zu ticks in %.1f s (%zu idle before Start), %d matches finished, %d turns, "
+        "%d throws\n",
+        wallTime.size(), seconds, idleCpu.size(), player.Matches(), turns, player.Throws());
+    std::printf("  (milliseconds; process CPU counts every thread from one tick to the next)\n");
+    PrintRow("idle: process CPU/tick", Summarise(idleCpu));
+    PrintRow("playing: process CPU/tick", Summarise(playingCpu));
+    PrintRow("playing: UI thread in tick", Summarise(threadCpu));
     PrintRow("tick work, wall clock", Summarise(wallTime));
+    std::printf("  %-26s %7.3f over the whole run\n", "process CPU per tick",
+                runCpu / double(wallTime.size()));
     PrintRow("tick period", Summarise(periods));
     std::printf("  peak resident memory       %.1f MB\n", usage.ru_maxrss / 1024.0);
     std::printf("  first drawn frame          %.0f ms after process start (%.0f ms after main)\n",

@@ -12,9 +12,10 @@
 class CGameWorld;
 class CJaxoDlg;
 
-// The measuring mode: the scripted player plays match after match in the
-// dialog (walk, jump, load, throw) for a given time while every tick is
-// timed; then the figures are printed and the dialog closed.
+// The measuring mode: the game sits idle for a while, then the scripted
+// player plays match after match in the dialog (walk, jump, load, throw)
+// for the rest of the given time while every tick is timed; then the
+// figures are printed and the dialog closed.
 class CMatchMeasure : public CTickObserver
 {
 public:
@@ -43,9 +44,14 @@ private:
     std::chrono::steady_clock::time_point tickStarted;
     std::int64_t threadCpuStarted = 0;
     std::int64_t processCpuStarted = 0;
+    std::int64_t runCpuStarted = 0;
+    // Ticks before the player presses Start.
+    int idleTicks;
+    bool playing = false;
     std::vector<double> periods;
     std::vector<double> threadCpu;
-    std::vector<double> processCpu;
+    std::vector<double> idleCpu;
+    std::vector<double> playingCpu;
     std::vector<double> wallTime;
     double firstFrameSinceProcess = -1.0;
     double firstFrameSinceMain = -1.0;

@@ -291,7 +291,6 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
     const double width = texture.Width();
     const double height = texture.Height();
     QPainter& painter = PainterFor(blending);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 
     // Shapes whose texture coordinates follow one mapping are filled as one
     // polygon; others triangle by triangle.
@@ -338,8 +337,9 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
             const int w = int(std::lround(std::abs(map.a) * width));
             const int h = int(std::lround(std::abs(map.d) * height));
             image = &texture.Scaled(w, h, map.a < 0, map.d < 0, blending);
-            const double left = std::min(map.x, map.x + map.a * width);
-            const double top = std::min(map.y, map.y + map.d * height);
+            // On whole pixels the image is copied as it is, without filtering.
+            const double left = std::round(std::min(map.x, map.x + map.a * width));
+            const double top = std::round(std::min(map.y, map.y + map.d * height));
             placement = QTransform::fromTranslate(left, top);
         }
         else
@@ -351,6 +351,7 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
             const double kv = height / double(image->height());
             placement = QTransform(map.a * ku, map.c * ku, map.b * kv, map.d * kv, map.x, map.y);
         }
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !aligned);
         QBrush brush(*image);
         brush.setTransform(placement);
         painter.setBrush(brush);

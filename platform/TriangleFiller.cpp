@@ -14,16 +14,6 @@ float Channel(std::uint32_t color, int shift)
     return float((color >> shift) & 0xFFu);
 }
 
-int Round(float value)
-{
-    return std::clamp(int(value + 0.5f), 0, 255);
-}
-
-// Where the edge from a to b (a above b) crosses the row centre y.
-float EdgeX(const ScreenVertex& a, const ScreenVertex& b, float y)
-{
-    return a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
-}
 } // namespace
 
 TriangleFiller::TriangleFiller(QImage& target) : target(target) {}
@@ -73,6 +63,17 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
               [](const ScreenVertex& p, const ScreenVertex& q)
               { return p.y < q.y || (p.y == q.y && p.x < q.x); });
 
+    // Each edge's x at a row centre, from its upper end: a shared edge gives
+    // both triangles the same crossings.
+    const auto slope = [](const ScreenVertex& p, const ScreenVertex& q)
+    {
+        return (q.x - p.x) / (q.y - p.y);
+    };
+    const float longSlope = slope(v[0], v[2]);
+    const float upperSlope = slope(v[0], v[1]);
+    const float lowerSlope = slope(v[1], v[2]);
+    const bool constant = dx == std::array<float, 4>{} && dy == std::array<float, 4>{};
+
     const int width = target.width();
     const int height = target.height();
     // Rows whose centre lies in [top, bottom).
@@ -81,8 +82,9 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
     for (int row = firstRow; row < endRow; ++row)
     {
         const float y = float(row) + 0.5f;
-        const float longX = EdgeX(v[0], v[2], y);
-        const float shortX = y < v[1].y ? EdgeX(v[0], v[1], y) : EdgeX(v[1], v[2], y);
+        const float longX = v[0].x + (y - v[0].y) * longSlope;
+        const float shortX =
+            y < v[1].y ? v[0].x + (y - v[0].y) * upperSlope : v[1].x + (y - v[1].y) * lowerSlope;
         const float left = std::min(longX, shortX);
         const float right = std::max(longX, shortX);
         // Columns whose centre lies in [left, right).
@@ -94,21 +96,39 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
         }
         auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
         const float x0 = float(first) + 0.5f - origin.x;
-        std::array<float, 4> value{};
-        for (int k = 0; k < 4; ++k)
+        // 16.16 fixed point with the rounding half added in.
+        std::array<std::int32_t, 4> value{};
+        std::array<std::int32_t, 4> step{};
+        const int channels = blend ? 4 : 3;
+        for (int k = 0; k < channels; ++k)
         {
-            value[k] = base[k] + dx[k] * x0 + dy[k] * (y - origin.y);
+            // Truncating conversions: a step is off by under 1/65536.
+            const float start = base[k] + dx[k] * x0 + dy[k] * (y - origin.y);
+            value[k] = std::int32_t((start + 0.5f) * 65536.0f);
+            step[k] = std::int32_t(dx[k] * 65536.0f);
+        }
+        const auto channel = [](std::int32_t fixed)
+        {
+            return std::clamp(fixed >> 16, 0, 255);
+        };
+        if (constant && !blend)
+        {
+            const std::uint32_t pixel = 0xFF000000u | std::uint32_t(channel(value[0]) << 16) |
+                                        std::uint32_t(channel(value[1]) << 8) |
+                                        std::uint32_t(channel(value[2]));
+            std::fill(line + first, line + end, pixel);
+            continue;
         }
         for (int column = first; column < end; ++column)
         {
-            const int r = Round(value[0]);
-            const int g = Round(value[1]);
-            const int bl = Round(value[2]);
+            const int r = channel(value[0]);
+            const int g = channel(value[1]);
+            const int bl = channel(value[2]);
             std::uint32_t out =
                 0xFF000000u | std::uint32_t(r << 16) | std::uint32_t(g << 8) | std::uint32_t(bl);
             if (blend)
             {
-                const int alpha = Round(value[3]);
+                const int alpha = channel(value[3]);
                 const std::uint32_t under = line[column];
                 const auto mix = [alpha](int source, std::uint32_t dest)
                 {
@@ -118,10 +138,10 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
                       std::uint32_t(mix(g, under >> 8) << 8) | std::uint32_t(mix(bl, under));
             }
             line[column] = out;
-            for (int k = 0; k < 4; ++k)
-            {
-                value[k] += dx[k];
-            }
+            value[0] += step[0];
+            value[1] += step[1];
+            value[2] += step[2];
+            value[3] += step[3];
         }
     }
 }
