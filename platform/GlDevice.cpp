@@ -8,9 +8,12 @@
 #include "GlTexture.h"
 #include "GlVertexStream.h"
 #include "ImageDecoder.h"
+#include "TexelMap.h"
 #include "TextRasterizer.h"
 
 #include <QOpenGLFunctions_3_3_Core>
+
+#include <cmath>
 
 namespace
 {
@@ -76,6 +79,8 @@ bool GlDevice::Initialise(std::string* error)
     // Flat shading takes the colour of the first vertex of a line and, in a
     // fan, the rim vertex (i + 1) of triangle i.
     gl.glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    // Drawing runs upside down (see combined), and so do point sprites.
+    gl.glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     gl.glDisable(GL_CULL_FACE);
     gl.glDisable(GL_DEPTH_TEST);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -175,8 +180,8 @@ void GlDevice::Clear(std::uint32_t color)
 void GlDevice::SetMatrix(MatrixKind kind, const Matrix4& matrix)
 {
     matrices.Set(kind, matrix);
-    combined = matrices.Combined();
-    combinedUploaded = {false, false};
+    combined = Matrix4::Multiply(matrices.Combined(), Matrix4::Scaling(1.0f, -1.0f, 1.0f));
+    combinedUploaded = {};
 }
 
 const Matrix4& GlDevice::GetMatrix(MatrixKind kind) const
@@ -241,16 +246,15 @@ void GlDevice::SetPointSprites(bool on)
 void GlDevice::UseProgram(bool pointList)
 {
     auto& gl = context->Gl();
-    const int index = shade == ShadeMode::Flat ? 0 : 1;
-    const GlShaderSet::Program& program = index == 0 ? shaders->Flat() : shaders->Smooth();
+    const bool textured = dynamic_cast<const GlTexture*>(textures[0].get()) != nullptr;
+    const int index = GlShaderSet::Index(shade == ShadeMode::Smooth, textured);
+    const GlShaderSet::Program& program = shaders->Get(index);
     gl.glUseProgram(program.name);
     if (!combinedUploaded[index])
     {
         UploadMatrix(gl, program.matrix, combined);
         combinedUploaded[index] = true;
     }
-    const bool textured = dynamic_cast<const GlTexture*>(textures[0].get()) != nullptr;
-    gl.glUniform1i(program.textured, textured ? 1 : 0);
     gl.glUniform1i(program.pointCoord, pointList && pointSprites ? 1 : 0);
     // Textured vertices carry no point size: the point fill mode draws
     // one-pixel points.
@@ -276,7 +280,47 @@ void GlDevice::Draw(PrimitiveKind kind, const TexturedVertex* vertices, int coun
     }
     UseProgram(false);
     const int first = texturedStream->Upload(vertices, count);
+    const GlTexture* shown = PreScaled(kind, vertices, count);
+    if (shown)
+    {
+        context->Gl().glBindTexture(GL_TEXTURE_2D, shown->Name());
+    }
     context->Gl().glDrawArrays(ToGl(kind), first, count);
+    if (shown)
+    {
+        BindStage(0);
+    }
+}
+
+const GlTexture* GlDevice::PreScaled(PrimitiveKind kind, const TexturedVertex* vertices, int count)
+{
+    auto* texture = dynamic_cast<GlTexture*>(textures[0].get());
+    if (!texture || kind != PrimitiveKind::TriangleFan || fill != FillMode::Solid || count < 3)
+    {
+        return nullptr;
+    }
+    // Where the first triangle lands in target pixels tells the size the
+    // texture shows at.
+    struct Corner
+    {
+        double x, y;
+    };
+    const Matrix4 toClip = matrices.Combined();
+    std::array<Corner, 3> corners{};
+    for (std::size_t i = 0; i < corners.size(); ++i)
+    {
+        float x = vertices[i].x, y = vertices[i].y, z = vertices[i].z;
+        toClip.TransformCoord(x, y, z);
+        corners[i] = {(x + 1.0) * 0.5 * target->Width(), (1.0 - y) * 0.5 * target->Height()};
+    }
+    const TexelMap map(corners.data(), vertices, texture->Width(), texture->Height());
+    if (!map.valid || !map.Aligned())
+    {
+        return nullptr;
+    }
+    const GlTexture& scaled = texture->ScaledTo(int(std::lround(std::abs(map.a) * texture->Width())),
+                                                int(std::lround(std::abs(map.d) * texture->Height())));
+    return &scaled == texture ? nullptr : &scaled;
 }
 
 std::shared_ptr<DeviceTexture> GlDevice::LoadTexture(const std::string& path, std::string* error)
@@ -295,7 +339,7 @@ std::shared_ptr<DeviceTexture> GlDevice::LoadTexture(const std::string& path, st
         return nullptr;
     }
     context->Gl().glActiveTexture(GL_TEXTURE0);
-    auto texture = GlTexture::Create(context, image, GlTexture::Filter::Linear);
+    auto texture = GlTexture::Create(context, image, GlTexture::Filter::Mipmapped);
     BindStage(0);
     if (!texture && error)
     {
@@ -378,11 +422,11 @@ void GlDevice::DrawText(const TextFont& font, const std::wstring& string, const 
         {x1, y0, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f},
     };
 
-    const GlShaderSet::Program& program = shaders->Smooth();
+    const int index = GlShaderSet::Index(true, true);
+    const GlShaderSet::Program& program = shaders->Get(index);
     gl.glUseProgram(program.name);
-    UploadMatrix(gl, program.matrix, Matrix4::Identity());
-    combinedUploaded[1] = false;
-    gl.glUniform1i(program.textured, 1);
+    UploadMatrix(gl, program.matrix, Matrix4::Scaling(1.0f, -1.0f, 1.0f));
+    combinedUploaded[std::size_t(index)] = false;
     gl.glUniform1i(program.pointCoord, 0);
     gl.glUniform1i(program.sizedPoints, 0);
     gl.glBindTexture(GL_TEXTURE_2D, texture->Name());

@@ -64,6 +64,9 @@ private:
     void BindStage(int stage) const;
     // Selects the program for the shade mode and brings its uniforms up to date.
     void UseProgram(bool pointList);
+    // A smaller copy of the bound texture to draw this fan with when it shows
+    // smaller than its size and upright; null to draw with the texture.
+    const GlTexture* PreScaled(PrimitiveKind kind, const TexturedVertex* vertices, int count);
 
     std::shared_ptr<GlContext> context;
     std::unique_ptr<GlShaderSet> shaders;
@@ -73,9 +76,10 @@ private:
 
     std::shared_ptr<GlSurface> target;
     DeviceMatrices matrices;
-    // World * view * projection, and which programs have it.
+    // World * view * projection, turned upside down so that frames read
+    // back top row first; and which programs have it.
     Matrix4 combined = Matrix4::Identity();
-    std::array<bool, 2> combinedUploaded{false, false};
+    std::array<bool, 4> combinedUploaded{};
     FillMode fill = FillMode::Solid;
     ShadeMode shade = ShadeMode::Smooth;
     bool blending = false;

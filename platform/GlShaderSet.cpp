@@ -8,7 +8,8 @@
 
 namespace
 {
-// INTERPOLATION is defined as "flat" or "smooth" in front of these sources.
+// INTERPOLATION is defined as "flat" or "smooth" in front of these sources,
+// and TEXTURED for the textured programs.
 const char* const vertexSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
@@ -31,15 +32,15 @@ const char* const fragmentSource = R"(
 INTERPOLATION in vec4 vertexColour;
 in vec2 vertexTexCoord;
 uniform sampler2D image;
-uniform bool textured;
 uniform bool pointCoord;
 out vec4 fragmentColour;
 void main()
 {
-    if (textured)
-        fragmentColour = texture(image, pointCoord ? gl_PointCoord : vertexTexCoord);
-    else
-        fragmentColour = vertexColour;
+#ifdef TEXTURED
+    fragmentColour = texture(image, pointCoord ? gl_PointCoord : vertexTexCoord);
+#else
+    fragmentColour = vertexColour;
+#endif
 }
 )";
 
@@ -67,11 +68,11 @@ std::string ProgramLog(QOpenGLFunctions_3_3_Core& gl, GLuint program)
                    &QOpenGLFunctions_3_3_Core::glGetProgramInfoLog);
 }
 
-GLuint Compile(QOpenGLFunctions_3_3_Core& gl, GLenum kind, const char* interpolation, const char* body,
+GLuint Compile(QOpenGLFunctions_3_3_Core& gl, GLenum kind, bool smooth, bool textured, const char* body,
                std::string* error)
 {
-    const std::string header =
-        std::string("#version 330 core\n#define INTERPOLATION ") + interpolation + "\n";
+    const std::string header = std::string("#version 330 core\n#define INTERPOLATION ") +
+                               (smooth ? "smooth" : "flat") + "\n" + (textured ? "#define TEXTURED\n" : "");
     const char* parts[] = {header.c_str(), body};
     const GLuint shader = gl.glCreateShader(kind);
     gl.glShaderSource(shader, 2, parts, nullptr);
@@ -102,9 +103,15 @@ std::unique_ptr<GlShaderSet> GlShaderSet::Create(std::shared_ptr<GlContext> cont
         return nullptr;
     }
     std::unique_ptr<GlShaderSet> set(new GlShaderSet(std::move(context)));
-    if (!set->Build(set->flat, "flat", error) || !set->Build(set->smooth, "smooth", error))
+    for (bool textured : {false, true})
     {
-        return nullptr;
+        for (bool smooth : {false, true})
+        {
+            if (!set->Build(set->programs[std::size_t(Index(smooth, textured))], smooth, textured, error))
+            {
+                return nullptr;
+            }
+        }
     }
     return set;
 }
@@ -115,20 +122,22 @@ GlShaderSet::~GlShaderSet()
 {
     if (context->MakeCurrent())
     {
-        context->Gl().glDeleteProgram(flat.name);
-        context->Gl().glDeleteProgram(smooth.name);
+        for (const Program& program : programs)
+        {
+            context->Gl().glDeleteProgram(program.name);
+        }
     }
 }
 
-bool GlShaderSet::Build(Program& program, const char* interpolation, std::string* error)
+bool GlShaderSet::Build(Program& program, bool smooth, bool textured, std::string* error)
 {
     auto& gl = context->Gl();
-    const GLuint vertex = Compile(gl, GL_VERTEX_SHADER, interpolation, vertexSource, error);
+    const GLuint vertex = Compile(gl, GL_VERTEX_SHADER, smooth, textured, vertexSource, error);
     if (!vertex)
     {
         return false;
     }
-    const GLuint fragment = Compile(gl, GL_FRAGMENT_SHADER, interpolation, fragmentSource, error);
+    const GLuint fragment = Compile(gl, GL_FRAGMENT_SHADER, smooth, textured, fragmentSource, error);
     if (!fragment)
     {
         gl.glDeleteShader(vertex);
@@ -151,7 +160,6 @@ bool GlShaderSet::Build(Program& program, const char* interpolation, std::string
         return false;
     }
     program.matrix = gl.glGetUniformLocation(program.name, "matrix");
-    program.textured = gl.glGetUniformLocation(program.name, "textured");
     program.pointCoord = gl.glGetUniformLocation(program.name, "pointCoord");
     program.sizedPoints = gl.glGetUniformLocation(program.name, "sizedPoints");
     program.sampler = gl.glGetUniformLocation(program.name, "image");

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
 class GlContext;
 
-// The device's two shader programs: flat shading (each primitive takes the
-// colour of its provoking vertex) and smooth shading (interpolated colours).
-// Both map positions by one combined matrix and take colour either from the
-// vertices or from the texture on unit 0.
+// The device's shader programs: flat shading (each primitive takes the
+// colour of its provoking vertex) or smooth shading (interpolated colours),
+// each with colour from the vertices or from the texture on unit 0. Separate
+// programs, as a branch on texturing in the shader costs every pixel. All
+// map positions by one combined matrix.
 class GlShaderSet
 {
 public:
@@ -24,7 +26,6 @@ public:
     {
         unsigned name = 0;
         int matrix = -1;
-        int textured = -1;
         int pointCoord = -1;
         int sizedPoints = -1;
         int sampler = -1;
@@ -37,14 +38,15 @@ public:
     GlShaderSet(const GlShaderSet&) = delete;
     GlShaderSet& operator=(const GlShaderSet&) = delete;
 
-    const Program& Flat() const { return flat; }
-    const Program& Smooth() const { return smooth; }
+    static constexpr int count = 4;
+    // The program's index for a shading and texturing.
+    static int Index(bool smooth, bool textured) { return (smooth ? 1 : 0) + (textured ? 2 : 0); }
+    const Program& Get(int index) const { return programs[static_cast<std::size_t>(index)]; }
 
 private:
     explicit GlShaderSet(std::shared_ptr<GlContext> context);
-    bool Build(Program& program, const char* interpolation, std::string* error);
+    bool Build(Program& program, bool smooth, bool textured, std::string* error);
 
     std::shared_ptr<GlContext> context;
-    Program flat;
-    Program smooth;
+    std::array<Program, count> programs;
 };

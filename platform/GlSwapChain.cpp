@@ -25,16 +25,17 @@ void GlSwapChain::Present()
     }
     auto& gl = context->Gl();
     // A fresh image each frame: the window may still hold the previous one.
-    // The stored alpha is always opaque (see GlDevice), so the frame is RGBX.
-    QImage frame(backBuffer->Width(), backBuffer->Height(), QImage::Format_RGBX8888);
+    // The stored alpha is always opaque (see GlDevice), so the frame is in
+    // the window system's own 32-bit format, read as it is stored.
+    QImage frame(backBuffer->Width(), backBuffer->Height(), QImage::Format_RGB32);
     GLint previous = 0;
     gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, backBuffer->Framebuffer());
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl.glReadPixels(0, 0, frame.width(), frame.height(), GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+    gl.glReadPixels(0, 0, frame.width(), frame.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, frame.bits());
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-    // GL rows run bottom-up.
-    frame.mirror(false, true);
+    // GL rows run bottom-up; the device draws upside down, so they come out
+    // top row first.
     lastFrame = std::move(frame);
 
     FrameSink::Deliver(window.Widget(), lastFrame);

@@ -2,7 +2,10 @@
 
 #include "RenderDevice.h"
 
+#include <QImage>
+
 #include <memory>
+#include <vector>
 
 class GlContext;
 
@@ -12,7 +15,9 @@ class GlTexture : public DeviceTexture
 public:
     enum class Filter
     {
-        Linear,
+        // Linear between mipmap levels: a large picture shown small stays
+        // smooth and costs little to sample.
+        Mipmapped,
         Nearest
     };
 
@@ -29,11 +34,21 @@ public:
     int Height() const override { return height; }
     unsigned Name() const { return name; }
 
+    // A mipmapped texture's picture scaled down to that size, once per size,
+    // sampled nearest: drawn at exactly that size it costs the least to
+    // sample. Itself for any other texture or size.
+    const GlTexture& ScaledTo(int width, int height);
+
 private:
     GlTexture(std::shared_ptr<GlContext> context, unsigned name, int width, int height);
+
+    // Sizes kept: both views and a zoom in progress.
+    static constexpr std::size_t capacity = 6;
 
     std::shared_ptr<GlContext> context;
     unsigned name;
     int width;
     int height;
+    QImage source;
+    std::vector<std::shared_ptr<GlTexture>> scaled;
 };

@@ -5,6 +5,7 @@
 #include "RasterSurface.h"
 #include "RasterSwapChain.h"
 #include "RasterTexture.h"
+#include "TexelMap.h"
 #include "TextRasterizer.h"
 #include "TriangleFiller.h"
 
@@ -20,40 +21,6 @@ std::uint32_t Opaque(std::uint32_t color)
     return color | 0xFF000000u;
 }
 
-// The texture's pixel grid mapped onto the target: target = linear * texel +
-// offset, for one triangle's three corners.
-struct TexelMap
-{
-    double a = 0, b = 0, c = 0, d = 0; // x' = a*s + b*t, y' = c*s + d*t
-    double x = 0, y = 0;
-    bool valid = false;
-
-    TexelMap(const ScreenVertex* p, const TexturedVertex* v, double width, double height)
-    {
-        const double s1 = (v[1].u - v[0].u) * width, t1 = (v[1].v - v[0].v) * height;
-        const double s2 = (v[2].u - v[0].u) * width, t2 = (v[2].v - v[0].v) * height;
-        const double det = s1 * t2 - s2 * t1;
-        if (std::abs(det) < 1e-9)
-        {
-            return;
-        }
-        const double x1 = p[1].x - p[0].x, y1 = p[1].y - p[0].y;
-        const double x2 = p[2].x - p[0].x, y2 = p[2].y - p[0].y;
-        a = (x1 * t2 - x2 * t1) / det;
-        b = (x2 * s1 - x1 * s2) / det;
-        c = (y1 * t2 - y2 * t1) / det;
-        d = (y2 * s1 - y1 * s2) / det;
-        x = p[0].x - a * v[0].u * width - b * v[0].v * height;
-        y = p[0].y - c * v[0].u * width - d * v[0].v * height;
-        valid = std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
-    }
-
-    bool Fits(const ScreenVertex& p, const TexturedVertex& v, double width, double height) const
-    {
-        const double s = v.u * width, t = v.v * height;
-        return std::abs(a * s + b * t + x - p.x) < 0.25 && std::abs(c * s + d * t + y - p.y) < 0.25;
-    }
-};
 } // namespace
 
 std::shared_ptr<RasterDevice> CreateRasterDevice()
@@ -328,8 +295,7 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
 
         // Scale the texture once to the size it shows at, so only a move
         // (and a turn, if any) is left for each frame.
-        const bool aligned =
-            std::abs(map.b) < 1e-6 * std::abs(map.a) && std::abs(map.c) < 1e-6 * std::abs(map.d);
+        const bool aligned = map.Aligned();
         QTransform placement;
         const QImage* image = nullptr;
         if (aligned)
