@@ -257,7 +257,6 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
 {
     const double width = texture.Width();
     const double height = texture.Height();
-    QPainter& painter = PainterFor(blending);
 
     // Shapes whose texture coordinates follow one mapping are filled as one
     // polygon; others triangle by triangle.
@@ -277,6 +276,27 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
         {
             continue;
         }
+        // Scale the texture once to the size it shows at, so only a move
+        // (and a turn, if any) is left for each frame.
+        if (map.Aligned())
+        {
+            // Upright: the scaled copy lands on whole pixels and is copied
+            // in, triangle by triangle like untextured fans.
+            const int w = int(std::lround(std::abs(map.a) * width));
+            const int h = int(std::lround(std::abs(map.d) * height));
+            const QImage& image = texture.Scaled(w, h, map.a < 0, map.d < 0, blending);
+            const int left = int(std::lround(std::min(map.x, map.x + map.a * width)));
+            const int top = int(std::lround(std::min(map.y, map.y + map.d * height)));
+            TriangleFiller filler(target->Image());
+            const int first = oneMap ? 0 : t;
+            const int last = oneMap ? count - 3 : t;
+            for (int i = first; i <= last; ++i)
+            {
+                filler.Copy(screen[0], screen[std::size_t(i + 1)], screen[std::size_t(i + 2)], image, left,
+                            top, blending);
+            }
+            continue;
+        }
         outline.clear();
         if (oneMap)
         {
@@ -293,37 +313,28 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
             }
         }
 
-        // Scale the texture once to the size it shows at, so only a move
-        // (and a turn, if any) is left for each frame.
-        const bool aligned = map.Aligned();
-        QTransform placement;
-        const QImage* image = nullptr;
-        if (aligned)
+        // A turning shape changes its shown size a little every frame:
+        // scaled copies come in steps of a quarter octave, and the transform
+        // makes up the rest.
+        const auto stepped = [](double scale)
         {
-            const int w = int(std::lround(std::abs(map.a) * width));
-            const int h = int(std::lround(std::abs(map.d) * height));
-            image = &texture.Scaled(w, h, map.a < 0, map.d < 0, blending);
-            // On whole pixels the image is copied as it is, without filtering.
-            const double left = std::round(std::min(map.x, map.x + map.a * width));
-            const double top = std::round(std::min(map.y, map.y + map.d * height));
-            placement = QTransform::fromTranslate(left, top);
-        }
-        else
-        {
-            const double sx = std::hypot(map.a, map.c) * width;
-            const double sy = std::hypot(map.b, map.d) * height;
-            image = &texture.Scaled(int(std::lround(sx)), int(std::lround(sy)), false, false, blending);
-            const double ku = width / double(image->width());
-            const double kv = height / double(image->height());
-            placement = QTransform(map.a * ku, map.c * ku, map.b * kv, map.d * kv, map.x, map.y);
-        }
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, !aligned);
+            return std::exp2(std::ceil(std::log2(std::max(scale, 1e-6)) * 4.0) / 4.0);
+        };
+        const double sx = stepped(std::hypot(map.a, map.c)) * width;
+        const double sy = stepped(std::hypot(map.b, map.d)) * height;
+        const QImage* image =
+            &texture.Scaled(int(std::lround(sx)), int(std::lround(sy)), false, false, blending);
+        const double ku = width / double(image->width());
+        const double kv = height / double(image->height());
+        const QTransform placement(map.a * ku, map.c * ku, map.b * kv, map.d * kv, map.x, map.y);
+        QPainter& painter = PainterFor(blending);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
         QBrush brush(*image);
         brush.setTransform(placement);
         painter.setBrush(brush);
         painter.drawPolygon(outline.data(), int(outline.size()), Qt::WindingFill);
+        painter.setBrush(Qt::NoBrush);
     }
-    painter.setBrush(Qt::NoBrush);
 }
 
 void RasterDevice::Line(const ScreenVertex& a, const ScreenVertex& b, bool smooth)

@@ -9,11 +9,77 @@
 
 namespace
 {
+// The smallest whole number not below the value, without a library call.
+int Ceiling(float value)
+{
+    value = std::clamp(value, -1e9f, 1e9f);
+    const int whole = int(value);
+    return whole + (value > float(whole) ? 1 : 0);
+}
+
 float Channel(std::uint32_t color, int shift)
 {
     return float((color >> shift) & 0xFFu);
 }
 
+// Top to bottom, ties left to right, so a shared edge is always walked the
+// same way and both triangles find the same crossings.
+void SortCorners(std::array<ScreenVertex, 3>& v)
+{
+    std::sort(v.begin(), v.end(),
+              [](const ScreenVertex& p, const ScreenVertex& q)
+              { return p.y < q.y || (p.y == q.y && p.x < q.x); });
+}
+
+// Calls span(row, first, end) for every row of the sorted triangle with the
+// columns whose pixel centres lie inside, [first, end), within the target.
+template <class Span>
+void Spans(const std::array<ScreenVertex, 3>& v, int width, int height, const Span& span)
+{
+    // Each edge's x at a row centre, from its upper end.
+    const auto slope = [](const ScreenVertex& p, const ScreenVertex& q)
+    {
+        return (q.x - p.x) / (q.y - p.y);
+    };
+    const float longSlope = slope(v[0], v[2]);
+    const float upperSlope = slope(v[0], v[1]);
+    const float lowerSlope = slope(v[1], v[2]);
+    // Rows whose centre lies in [top, bottom).
+    const int firstRow = std::max(0, Ceiling(v[0].y - 0.5f));
+    const int endRow = std::min(height, Ceiling(v[2].y - 0.5f));
+    for (int row = firstRow; row < endRow; ++row)
+    {
+        const float y = float(row) + 0.5f;
+        const float longX = v[0].x + (y - v[0].y) * longSlope;
+        const float shortX =
+            y < v[1].y ? v[0].x + (y - v[0].y) * upperSlope : v[1].x + (y - v[1].y) * lowerSlope;
+        const float left = std::min(longX, shortX);
+        const float right = std::max(longX, shortX);
+        // Columns whose centre lies in [left, right).
+        const int first = std::max(0, Ceiling(left - 0.5f));
+        const int end = std::min(width, Ceiling(right - 0.5f));
+        if (first >= end)
+        {
+            continue;
+        }
+        span(row, first, end);
+    }
+}
+
+// False for corners that are not finite or a triangle wholly outside.
+bool Visible(const std::array<ScreenVertex, 3>& v, int width, int height)
+{
+    for (const ScreenVertex& p : v)
+    {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        {
+            return false;
+        }
+    }
+    const auto [minX, maxX] = std::minmax({v[0].x, v[1].x, v[2].x});
+    const auto [minY, maxY] = std::minmax({v[0].y, v[1].y, v[2].y});
+    return maxX >= 0.0f && maxY >= 0.0f && minX <= float(width) && minY <= float(height);
+}
 } // namespace
 
 TriangleFiller::TriangleFiller(QImage& target) : target(target) {}
@@ -22,12 +88,9 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
                           std::uint32_t flatColor, bool blend)
 {
     std::array<ScreenVertex, 3> v{a, b, c};
-    for (const ScreenVertex& p : v)
+    if (!Visible(v, target.width(), target.height()))
     {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y))
-        {
-            return;
-        }
+        return;
     }
     const float area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
     if (area == 0.0f)
@@ -56,92 +119,117 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
         dy[k] = (c2 * (v[1].x - v[0].x) - c1 * (v[2].x - v[0].x)) / area;
     }
     const ScreenVertex origin = v[0];
+    SortCorners(v);
 
-    // Top to bottom, ties left to right, so a shared edge is always walked
-    // the same way and both triangles find the same crossings.
-    std::sort(v.begin(), v.end(),
-              [](const ScreenVertex& p, const ScreenVertex& q)
-              { return p.y < q.y || (p.y == q.y && p.x < q.x); });
-
-    // Each edge's x at a row centre, from its upper end: a shared edge gives
-    // both triangles the same crossings.
-    const auto slope = [](const ScreenVertex& p, const ScreenVertex& q)
-    {
-        return (q.x - p.x) / (q.y - p.y);
-    };
-    const float longSlope = slope(v[0], v[2]);
-    const float upperSlope = slope(v[0], v[1]);
-    const float lowerSlope = slope(v[1], v[2]);
     const bool constant = dx == std::array<float, 4>{} && dy == std::array<float, 4>{};
 
-    const int width = target.width();
-    const int height = target.height();
-    // Rows whose centre lies in [top, bottom).
-    const int firstRow = std::max(0, int(std::ceil(v[0].y - 0.5f)));
-    const int endRow = std::min(height, int(std::ceil(v[2].y - 0.5f)));
-    for (int row = firstRow; row < endRow; ++row)
+    // Channels in fixed point with 20 fraction bits, the rounding half added
+    // in: the value at pixel (column, row) is start + column * step + row * rowStep.
+    constexpr double one = 1 << 20;
+    std::array<std::int64_t, 4> start{};
+    std::array<std::int32_t, 4> step{};
+    std::array<std::int64_t, 4> rowStep{};
+    for (int k = 0; k < 4; ++k)
     {
-        const float y = float(row) + 0.5f;
-        const float longX = v[0].x + (y - v[0].y) * longSlope;
-        const float shortX =
-            y < v[1].y ? v[0].x + (y - v[0].y) * upperSlope : v[1].x + (y - v[1].y) * lowerSlope;
-        const float left = std::min(longX, shortX);
-        const float right = std::max(longX, shortX);
-        // Columns whose centre lies in [left, right).
-        const int first = std::max(0, int(std::ceil(left - 0.5f)));
-        const int end = std::min(width, int(std::ceil(right - 0.5f)));
-        if (first >= end)
-        {
-            continue;
-        }
-        auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
-        const float x0 = float(first) + 0.5f - origin.x;
-        // 16.16 fixed point with the rounding half added in.
-        std::array<std::int32_t, 4> value{};
-        std::array<std::int32_t, 4> step{};
-        const int channels = blend ? 4 : 3;
-        for (int k = 0; k < channels; ++k)
-        {
-            // Truncating conversions: a step is off by under 1/65536.
-            const float start = base[k] + dx[k] * x0 + dy[k] * (y - origin.y);
-            value[k] = std::int32_t((start + 0.5f) * 65536.0f);
-            step[k] = std::int32_t(dx[k] * 65536.0f);
-        }
-        const auto channel = [](std::int32_t fixed)
-        {
-            return std::clamp(fixed >> 16, 0, 255);
-        };
-        if (constant && !blend)
-        {
-            const std::uint32_t pixel = 0xFF000000u | std::uint32_t(channel(value[0]) << 16) |
-                                        std::uint32_t(channel(value[1]) << 8) |
-                                        std::uint32_t(channel(value[2]));
-            std::fill(line + first, line + end, pixel);
-            continue;
-        }
-        for (int column = first; column < end; ++column)
-        {
-            const int r = channel(value[0]);
-            const int g = channel(value[1]);
-            const int bl = channel(value[2]);
-            std::uint32_t out =
-                0xFF000000u | std::uint32_t(r << 16) | std::uint32_t(g << 8) | std::uint32_t(bl);
-            if (blend)
-            {
-                const int alpha = channel(value[3]);
-                const std::uint32_t under = line[column];
-                const auto mix = [alpha](int source, std::uint32_t dest)
-                {
-                    return (source * alpha + int(dest & 0xFFu) * (255 - alpha) + 127) / 255;
-                };
-                out = 0xFF000000u | std::uint32_t(mix(r, under >> 16) << 16) |
-                      std::uint32_t(mix(g, under >> 8) << 8) | std::uint32_t(mix(bl, under));
-            }
-            line[column] = out;
-            value[0] += step[0];
-            value[1] += step[1];
-            value[2] += step[2];
-            value[3] += step[3];
-        }
+        const double centre = double(base[k]) + double(dx[k]) * (0.5 - double(origin.x)) +
+                              double(dy[k]) * (0.5 - double(origin.y)) + 0.5;
+        start[k] = std::int64_t(std::floor(centre * one));
+        step[k] = std::int32_t(std::lround(double(dx[k]) * one));
+        rowStep[k] = std::int64_t(std::llround(double(dy[k]) * one));
     }
+    Spans(v, target.width(), target.height(),
+          [&](int row, int first, int end)
+          {
+              auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
+              std::array<std::int32_t, 4> value{};
+              for (int k = 0; k < 4; ++k)
+              {
+                  value[k] =
+                      std::int32_t(start[k] + std::int64_t(first) * step[k] + std::int64_t(row) * rowStep[k]);
+              }
+              const auto channel = [](std::int32_t fixed)
+              {
+                  return std::clamp(fixed >> 20, 0, 255);
+              };
+              if (constant && !blend)
+              {
+                  const std::uint32_t pixel = 0xFF000000u | std::uint32_t(channel(value[0]) << 16) |
+                                              std::uint32_t(channel(value[1]) << 8) |
+                                              std::uint32_t(channel(value[2]));
+                  std::fill(line + first, line + end, pixel);
+                  return;
+              }
+              for (int column = first; column < end; ++column)
+              {
+                  const int r = channel(value[0]);
+                  const int g = channel(value[1]);
+                  const int bl = channel(value[2]);
+                  std::uint32_t out =
+                      0xFF000000u | std::uint32_t(r << 16) | std::uint32_t(g << 8) | std::uint32_t(bl);
+                  if (blend)
+                  {
+                      const int alpha = channel(value[3]);
+                      const std::uint32_t under = line[column];
+                      const auto mix = [alpha](int source, std::uint32_t dest)
+                      {
+                          return (source * alpha + int(dest & 0xFFu) * (255 - alpha) + 127) / 255;
+                      };
+                      out = 0xFF000000u | std::uint32_t(mix(r, under >> 16) << 16) |
+                            std::uint32_t(mix(g, under >> 8) << 8) | std::uint32_t(mix(bl, under));
+                  }
+                  line[column] = out;
+                  value[0] += step[0];
+                  value[1] += step[1];
+                  value[2] += step[2];
+                  value[3] += step[3];
+              }
+          });
+}
+
+void TriangleFiller::Copy(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                          const QImage& image, int left, int top, bool blend)
+{
+    std::array<ScreenVertex, 3> v{a, b, c};
+    if (!Visible(v, target.width(), target.height()))
+    {
+        return;
+    }
+    SortCorners(v);
+    const bool opaque = !blend || !image.hasAlphaChannel();
+    Spans(v, target.width(), target.height(),
+          [&](int row, int first, int end)
+          {
+              // Only what the image covers.
+              if (row < top || row >= top + image.height())
+              {
+                  return;
+              }
+              first = std::max(first, left);
+              end = std::min(end, left + image.width());
+              if (first >= end)
+              {
+                  return;
+              }
+              auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(row)) + first;
+              const auto* source =
+                  reinterpret_cast<const std::uint32_t*>(image.constScanLine(row - top)) + (first - left);
+              if (opaque)
+              {
+                  std::copy(source, source + (end - first), line);
+                  return;
+              }
+              // Premultiplied source over the target.
+              for (int i = 0; i < end - first; ++i)
+              {
+                  const std::uint32_t s = source[i];
+                  const std::uint32_t keep = 255 - (s >> 24);
+                  const std::uint32_t d = line[i];
+                  const auto over = [&](int shift)
+                  {
+                      return std::min(255u,
+                                      ((s >> shift) & 0xFFu) + (((d >> shift) & 0xFFu) * keep + 127) / 255);
+                  };
+                  line[i] = 0xFF000000u | over(16) << 16 | over(8) << 8 | over(0);
+              }
+          });
 }

@@ -26,6 +26,12 @@ public:
     void Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool smooth,
               std::uint32_t flatColor, bool blend);
 
+    // The image (32-bit, premultiplied when it has alpha) placed with its
+    // top-left pixel at (left, top), inside the triangle only: copied, or
+    // blended over when blend is set.
+    void Copy(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const QImage& image,
+              int left, int top, bool blend);
+
 private:
     QImage& target;
 };
