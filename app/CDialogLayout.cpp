@@ -80,6 +80,46 @@ const ControlEntry controlTable[] = {
 
 constexpr int dialogWidthUnits = 573;
 constexpr int dialogHeightUnits = 402;
+// The face the table was made for; a larger desktop font must not grow it
+// past the screen.
+constexpr qreal layoutPointSize = 8.0;
+
+// Regions of the table, in units: the panel of controls right of the close-up
+// keeps its size; the close-up, the status row under it and the level view
+// share the rest of the window.
+constexpr int panelLeft = 336;
+constexpr int panelBottom = 224;
+constexpr int editorLeft = 3;
+constexpr int editorTop = 5;
+constexpr int editorWidth = 330;
+constexpr int statusTop = 205;
+constexpr int worldLeft = 2;
+constexpr int worldTop = 227;
+constexpr int worldWidth = 567;
+constexpr int bottomMargin = dialogHeightUnits - 399;
+constexpr int smallestEditorWidth = 120;
+constexpr int smallestWorldHeight = 40;
+
+// Where a control sits in the table's own size, before any resizing.
+constexpr const char* tableRectProperty = "tableRect";
+
+// The largest rectangle of that aspect (width / height) inside the area, centred.
+QRect Letterbox(const QRect& area, double aspect)
+{
+    if (area.width() <= 0 || area.height() <= 0 || !(aspect > 0.0))
+    {
+        return area;
+    }
+    int width = area.width();
+    int height = static_cast<int>(std::lround(width / aspect));
+    if (height > area.height())
+    {
+        height = area.height();
+        width = std::min(area.width(), static_cast<int>(std::lround(height * aspect)));
+    }
+    return QRect(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2, width,
+                 height);
+}
 
 QWidget* CreateControl(const ControlEntry& entry, QWidget* parent)
 {
@@ -127,13 +167,18 @@ QWidget* CreateControl(const ControlEntry& entry, QWidget* parent)
 }
 
 // Texts keep their whole width at any font: a caption or choice whose text
-// is wider than its rectangle is widened.
+// is wider than its rectangle is widened; buttons and fields grow to their
+// text's height.
 QRect FitText(const ControlEntry& entry, QWidget* control, QRect rectangle)
 {
     if (entry.kind == Kind::Label || entry.kind == Kind::RadioButton || entry.kind == Kind::CheckBox)
     {
         rectangle.setWidth(std::max(rectangle.width(), control->sizeHint().width()));
         rectangle.setHeight(std::max(rectangle.height(), control->fontMetrics().height()));
+    }
+    if (entry.kind == Kind::PushButton || entry.kind == Kind::Edit || entry.kind == Kind::Slider)
+    {
+        rectangle.setHeight(std::max(rectangle.height(), control->minimumSizeHint().height()));
     }
     return rectangle;
 }
@@ -154,7 +199,9 @@ void PlaceAfterCaption(QWidget* value, const QLabel* caption, int gap)
 
 CDialogLayout::CDialogLayout(const QFont& font)
 {
-    const QFontMetrics metrics(font);
+    QFont face(font);
+    face.setPointSizeF(layoutPointSize);
+    const QFontMetrics metrics(face);
     const int alphabet =
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseWidth = std::max(1, static_cast<int>(std::lround(alphabet / 52.0)));
@@ -179,6 +226,74 @@ QSize CDialogLayout::DialogSize() const
     return ToPixels(0, 0, dialogWidthUnits, dialogHeightUnits).size();
 }
 
+QSize CDialogLayout::MinimumSize() const
+{
+    const int panel = ToPixels(panelLeft, 0, dialogWidthUnits - panelLeft, 0).width();
+    const QRect editor = ToPixels(editorLeft, 0, smallestEditorWidth, 0);
+    const QRect height = ToPixels(0, 0, 0, panelBottom + bottomMargin + smallestWorldHeight + bottomMargin);
+    return QSize(editor.right() + 1 + panel, height.height());
+}
+
+void CDialogLayout::Arrange(QWidget* parent, const QSize& size, double editorAspect, double worldAspect) const
+{
+    const QSize base = DialogSize();
+    const int dx = size.width() - base.width();
+    const QRect editorBase = ToPixels(editorLeft, editorTop, editorWidth, statusTop - editorTop);
+    const QRect worldBase =
+        ToPixels(worldLeft, worldTop, worldWidth, dialogHeightUnits - bottomMargin - worldTop);
+    const int statusRow = ToPixels(0, statusTop, 0, worldTop - statusTop).height();
+    const int margin = ToPixels(0, 0, 0, bottomMargin).height();
+    const int panelEnd = ToPixels(0, 0, 0, panelBottom).height();
+
+    // The height both views can share goes to each in proportion to the
+    // height it would like at its width.
+    const int editorW = editorBase.width() + dx;
+    const int worldW = worldBase.width() + dx;
+    const double editorWants = editorW / editorAspect;
+    const double worldWants = worldW / worldAspect;
+    const int shared = size.height() - editorBase.top() - statusRow - margin;
+    int editorH = static_cast<int>(std::lround(shared * editorWants / (editorWants + worldWants)));
+    // The level view starts below the panel, whatever the close-up needs.
+    const int worldY = std::max(editorBase.top() + editorH + statusRow, panelEnd + margin);
+    editorH = worldY - statusRow - editorBase.top();
+    const int dy = editorBase.top() + editorH - editorBase.bottom() - 1;
+    const QRect editorArea(editorBase.left(), editorBase.top(), editorW, editorH);
+    const QRect worldArea(worldBase.left(), worldY, worldW, size.height() - margin - worldY);
+    const int panelX = ToPixels(panelLeft, 0, 0, 0).x();
+    const int statusY = editorBase.bottom() + 1;
+
+    for (QWidget* control : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    {
+        const int id = control->property(HZRMFC_UIWindow::controlIdProperty).toInt();
+        if (id == IdEditorView || id == IdWorldView)
+        {
+            control->setGeometry(Letterbox(id == IdEditorView ? editorArea : worldArea,
+                                           id == IdEditorView ? editorAspect : worldAspect));
+            continue;
+        }
+        const QVariant stored = control->property(tableRectProperty);
+        if (!stored.isValid())
+        {
+            continue;
+        }
+        QRect at = stored.toRect();
+        if (at.x() >= panelX && at.y() < statusY + statusRow)
+        {
+            at.translate(dx, 0);
+        }
+        else if (at.y() >= statusY)
+        {
+            // The status line keeps to the close-up's bottom and width.
+            at.translate(0, dy);
+            if (id == IdStatus)
+            {
+                at.setWidth(at.width() + dx);
+            }
+        }
+        control->setGeometry(at);
+    }
+}
+
 void CDialogLayout::CreateControls(QWidget* parent, std::map<int, QPointer<QWidget>>& controls) const
 {
     const QLabel* caption = nullptr;
@@ -187,6 +302,7 @@ void CDialogLayout::CreateControls(QWidget* parent, std::map<int, QPointer<QWidg
         QWidget* control = CreateControl(entry, parent);
         control->setProperty(HZRMFC_UIWindow::controlIdProperty, entry.id);
         control->setGeometry(FitText(entry, control, ToPixels(entry.x, entry.y, entry.width, entry.height)));
+        control->setProperty(tableRectProperty, control->geometry());
         if (entry.kind == Kind::Label && entry.id != IdNone && caption)
         {
             PlaceAfterCaption(control, caption, baseWidth);

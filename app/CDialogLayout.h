@@ -9,8 +9,9 @@
 class QFont;
 
 // The dialog's controls, laid out in dialog units: a horizontal unit is a
-// quarter of the font's average character width, a vertical unit an eighth
-// of its height, so the layout grows with the desktop's font.
+// quarter of the average character width of the desktop family's 8-pt face,
+// a vertical unit an eighth of its height. The controls themselves use the
+// desktop's font; those with text grow to hold it.
 class CDialogLayout
 {
 public:
@@ -19,12 +20,19 @@ public:
     int BaseWidth() const { return baseWidth; }
     int BaseHeight() const { return baseHeight; }
     QRect ToPixels(int x, int y, int width, int height) const;
-    // The dialog's client size in pixels.
+    // The dialog's client size in pixels as the table has it.
     QSize DialogSize() const;
+    // The smallest client size that holds every control and a usable view.
+    QSize MinimumSize() const;
 
     // Creates every control of the dialog as a direct child of the parent,
     // each carrying its id; the addressable ones are put in the map.
     void CreateControls(QWidget* parent, std::map<int, QPointer<QWidget>>& controls) const;
+    // Places the parent's controls for a client area of that size: the panel
+    // of controls keeps its layout at the top right, the status line follows
+    // the close-up, and each view is the largest rectangle of its aspect
+    // (width / height of its world rectangle) in its area.
+    void Arrange(QWidget* parent, const QSize& size, double editorAspect, double worldAspect) const;
 
 private:
     int baseWidth;

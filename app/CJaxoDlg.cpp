@@ -28,12 +28,11 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
 {
     appIcon = CreateAppIcon();
     setWindowTitle(QStringLiteral("Jaxo"));
-    // Caption and close box, nothing to resize, minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
     const CDialogLayout layout(font());
     layout.CreateControls(this, controls);
-    setFixedSize(layout.DialogSize());
+    placement = std::make_unique<CWindowPlacement>(*this, layout, settings,
+                                                   world.editorViewBox.Width() / world.editorViewBox.Height(),
+                                                   world.worldViewBox.Width() / world.worldViewBox.Height());
 
     if (auto* exit = qobject_cast<QPushButton*>(GetControl(IdExit)))
     {
@@ -97,6 +96,7 @@ bool CJaxoDlg::OnInitDialog()
     {
         return false;
     }
+    placement->Restore();
     editorHandler.SetWorldBounds(world.editorViewBox);
     worldHandler.SetWorldBounds(world.worldViewBox);
 

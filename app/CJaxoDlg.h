@@ -5,6 +5,7 @@
 #include "CGameSettings.h"
 #include "CKeyboardInput.h"
 #include "CSoundPanel.h"
+#include "CWindowPlacement.h"
 #include "CWorldHandler.h"
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <map>
+#include <memory>
 
 class CGameWorld;
 class CTickObserver;
@@ -80,4 +82,5 @@ private:
     bool statusConnected = false;
     CGameSettings settings;
     CSoundPanel soundPanel{world, settings};
+    std::unique_ptr<CWindowPlacement> placement;
 };

@@ -49,6 +49,19 @@ void HZRD3D_WindowHandler::BeginDraw()
     }
     backBuffer.reset();
     backBuffer = swapChain->BackBuffer();
+    // A resized window gets a chain of its new size; the old one is kept
+    // when the window is gone or empty.
+    int width = 0;
+    int height = 0;
+    GetClientSize(width, height);
+    if (backBuffer && (backBuffer->Width() != width || backBuffer->Height() != height))
+    {
+        if (auto resized = HZRD3D_GraphicsSystem::GetInstance().CreateSwapChain(GetWindow()))
+        {
+            swapChain = std::move(resized);
+            backBuffer = swapChain->BackBuffer();
+        }
+    }
     device->SetRenderTarget(backBuffer);
     device->BeginScene();
 }

@@ -26,7 +26,8 @@ public:
     // failure may leave the window and the device reference held.
     bool AttachToWindow(const WindowRef& window) override;
     void DetachFromWindow() override;
-    // Back buffer as render target, then begin the scene; nothing unless ready.
+    // Back buffer as render target, then begin the scene; nothing unless
+    // ready. The chain is remade first when the window's size has changed.
     void BeginDraw() override;
     // End the scene, present into the window, drop the back buffer.
     void EndDraw() override;

@@ -25,7 +25,6 @@ TEST_F(DialogTest, LaysOutTheControlsInDialogUnitsWithNothingClipped)
 {
     const CDialogLayout layout(dialog->font());
     EXPECT_EQ(dialog->size(), layout.DialogSize());
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
     EXPECT_EQ(dialog->windowTitle(), "Jaxo");
     EXPECT_FALSE(dialog->windowIcon().isNull());
 
@@ -41,8 +40,6 @@ TEST_F(DialogTest, LaysOutTheControlsInDialogUnitsWithNothingClipped)
         {IdPause, {448, 26, 50, 14}, "Pause"},
         {IdModeGroup, {342, 3, 96, 40}, "Game Mode"},
         {IdStatus, {33, 210, 299, 14}, "Select Opponent and Press Start to Begin"},
-        {IdEditorView, {3, 5, 330, 200}, nullptr},
-        {IdWorldView, {2, 227, 567, 172}, nullptr},
         {IdWind, {388, 176, 74, 11}, "5.00"},
     };
     for (const Expected& control : table)
@@ -56,6 +53,10 @@ TEST_F(DialogTest, LaysOutTheControlsInDialogUnitsWithNothingClipped)
             EXPECT_EQ(Text(control.id), control.text) << control.id;
         }
     }
+
+    // The views keep their world rectangles' aspect inside their table rectangles.
+    EXPECT_TRUE(layout.ToPixels(3, 5, 330, 200).contains(dialog->GetControl(IdEditorView)->geometry()));
+    EXPECT_TRUE(layout.ToPixels(2, 227, 567, 172).contains(dialog->GetControl(IdWorldView)->geometry()));
 
     const QRect client = dialog->rect();
     for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))

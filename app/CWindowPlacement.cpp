@@ -1,0 +1,151 @@
+#include "CWindowPlacement.h"
+
+#include "CGameSettings.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QWidget>
+
+namespace
+{
+// The frame a window manager adds is unknown before the window shows: room
+// for a title bar and borders.
+const QSize assumedFrame(16, 48);
+// How long a window manager gets to carry out a change of state.
+constexpr int stateWaitMilliseconds = 300;
+} // namespace
+
+CWindowPlacement::CWindowPlacement(QWidget& window, const CDialogLayout& layout, CGameSettings& settings,
+                                   double editorAspect, double worldAspect)
+    : window(window), layout(layout), settings(settings), editorAspect(editorAspect), worldAspect(worldAspect)
+{
+    window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    window.setMinimumSize(layout.MinimumSize());
+    window.resize(FirstSize());
+    window.installEventFilter(this);
+    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), &window);
+    connect(fullScreen, &QShortcut::activated, this, &CWindowPlacement::ToggleFullScreen);
+}
+
+QSize CWindowPlacement::FirstSize() const
+{
+    QSize size = layout.DialogSize();
+    if (const QScreen* screen = window.screen())
+    {
+        size = size.boundedTo(screen->availableGeometry().size() - assumedFrame);
+    }
+    return size.expandedTo(layout.MinimumSize());
+}
+
+void CWindowPlacement::Restore()
+{
+    const bool restored =
+        !settings.WindowGeometry().isEmpty() && window.restoreGeometry(settings.WindowGeometry());
+    if (!restored)
+    {
+        window.resize(FirstSize());
+        if (const QScreen* screen = window.screen())
+        {
+            QRect frame(QPoint(), window.size() + assumedFrame);
+            frame.moveCenter(screen->availableGeometry().center());
+            window.move(frame.topLeft());
+        }
+    }
+    if (settings.FullScreen())
+    {
+        normalGeometry = window.geometry();
+        fullScreen = true;
+        window.setWindowState(window.windowState() | Qt::WindowFullScreen);
+        FollowStateSoon();
+    }
+    Arrange();
+}
+
+void CWindowPlacement::ToggleFullScreen()
+{
+    fullScreen = !fullScreen;
+    if (fullScreen)
+    {
+        normalGeometry = window.geometry();
+        window.setWindowState(window.windowState() | Qt::WindowFullScreen);
+    }
+    else
+    {
+        window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
+    }
+    FollowStateSoon();
+}
+
+void CWindowPlacement::FollowStateSoon()
+{
+    QTimer::singleShot(stateWaitMilliseconds, this, &CWindowPlacement::FollowState);
+}
+
+// Without a window manager (a bare X server, a kiosk) nobody carries out a
+// full-screen request (and the window system then reports the window as
+// normal again): the window fills its screen, and gives it back, by itself.
+void CWindowPlacement::FollowState()
+{
+    const QScreen* screen = window.screen();
+    if (!screen || !window.isVisible())
+    {
+        return;
+    }
+    const QRect whole = screen->geometry();
+    if (fullScreen && window.geometry() != whole)
+    {
+        window.setGeometry(whole);
+    }
+    else if (!fullScreen && window.geometry() == whole && normalGeometry.isValid())
+    {
+        window.setGeometry(normalGeometry);
+    }
+}
+
+void CWindowPlacement::Arrange()
+{
+    layout.Arrange(&window, window.size(), editorAspect, worldAspect);
+}
+
+void CWindowPlacement::SaveWindow()
+{
+    // The place to come back to is the one before full screen, also when the
+    // window system took the filled screen for the normal place.
+    const bool full = IsFullScreen();
+    if (full && normalGeometry.isValid() && !window.isFullScreen())
+    {
+        window.setGeometry(normalGeometry);
+    }
+    settings.SetWindow(window.saveGeometry(), full);
+}
+
+bool CWindowPlacement::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window)
+    {
+        switch (event->type())
+        {
+        case QEvent::Resize:
+            Arrange();
+            break;
+        case QEvent::Hide:
+            SaveWindow();
+            break;
+        case QEvent::KeyPress:
+            // Escape would close the dialog; full screen, it leaves full screen.
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && IsFullScreen())
+            {
+                ToggleFullScreen();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CDialogLayout.h"
+
+#include <QObject>
+#include <QRect>
+
+class CGameSettings;
+class QWidget;
+
+// The dialog as a desktop window: it opens no larger than its screen, can be
+// resized, maximised and put full screen (F11; Escape leaves full screen),
+// keeps the controls arranged at every size, and is reopened where the
+// player left it.
+class CWindowPlacement : public QObject
+{
+public:
+    // aspects: width / height of the two views' world rectangles.
+    CWindowPlacement(QWidget& window, const CDialogLayout& layout, CGameSettings& settings,
+                     double editorAspect, double worldAspect);
+
+    // The saved size, place and full screen when there are any, otherwise the
+    // table's size within the screen's available area, centred on it.
+    void Restore();
+    void ToggleFullScreen();
+    bool IsFullScreen() const { return fullScreen || window.isFullScreen(); }
+    void Arrange();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSize FirstSize() const;
+    void FollowStateSoon();
+    void FollowState();
+    void SaveWindow();
+
+    QWidget& window;
+    CDialogLayout layout;
+    CGameSettings& settings;
+    double editorAspect;
+    double worldAspect;
+    // Where the window was before it went full screen.
+    QRect normalGeometry;
+    // Asked for by the player; the window system may not say so.
+    bool fullScreen = false;
+};

@@ -1,0 +1,119 @@
+#include "DialogFixture.h"
+#include "HZRMFC_UIWindow.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+
+#include <cmath>
+
+namespace
+{
+class WindowTest : public DialogFixture
+{
+protected:
+    void ResizeTo(const QSize& size)
+    {
+        dialog->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->size() == size; }, 2000)) << size.width();
+        Tick(); // both views draw at their new size
+    }
+
+    static double Aspect(const HZR_BoundingBox& box) { return box.Width() / box.Height(); }
+
+    // Views and every control that is not a frame or a caption: none covers another.
+    std::vector<QWidget*> Solid() const
+    {
+        std::vector<QWidget*> found;
+        for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        {
+            if (child->isVisible() && !qobject_cast<QGroupBox*>(child) && !qobject_cast<QLabel*>(child))
+            {
+                found.push_back(child);
+            }
+        }
+        return found;
+    }
+};
+
+// At every size each view keeps its world rectangle's aspect, nothing overlaps
+// or leaves the window, and the aim marker lands under the cursor: its world
+// point is the pixel's, and the drawn frame shows the marker there.
+TEST_F(WindowTest, ViewsKeepTheirAspectAndTheMouseMapsExactlyAtEverySize)
+{
+    StartAiming();
+    HZRMFC_UIWindow& view = dialog->editorHandler.viewWindow;
+    const QSize sizes[] = {dialog->minimumSize(), {1003, 653}, {1280, 720},
+                           {1920, 1080},          {1900, 700}, {900, 1100}};
+    bool pressed = false;
+    for (const QSize& size : sizes)
+    {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        ResizeTo(size);
+        for (const auto& [window, box] : {std::pair{&view, world->editorViewBox},
+                                          std::pair{&dialog->worldHandler.viewWindow, world->worldViewBox}})
+        {
+            // The height the width asks for: within a pixel, the rock stays round.
+            EXPECT_LE(std::abs(window->width() / Aspect(box) - window->height()), 1.0);
+            EXPECT_GE(window->width(), 100);
+        }
+        const std::vector<QWidget*> solid = Solid();
+        for (QWidget* a : solid)
+        {
+            EXPECT_TRUE(dialog->rect().contains(a->geometry())) << a->metaObject()->className();
+            for (QWidget* b : solid)
+            {
+                EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()))
+                    << a->metaObject()->className() << " " << b->metaObject()->className();
+            }
+        }
+
+        const QPoint at(view.width() * 3 / 10, view.height() * 6 / 10);
+        if (!pressed)
+        {
+            QTest::mousePress(&view, Qt::LeftButton, {}, at);
+            pressed = true;
+        }
+        else
+        {
+            QTest::mouseMove(&view, at);
+        }
+        ASSERT_TRUE(world->aimMarker.IsVisible());
+        const HZR_BoundingBox& box = world->editorViewBox;
+        const float pixel = box.Width() / static_cast<float>(view.width());
+        EXPECT_NEAR(world->aimMarker.GetCenter().x, box.min.x + at.x() * pixel, 1e-3f * box.Width());
+        EXPECT_NEAR(world->aimMarker.GetCenter().y, box.max.y - at.y() * pixel, 1e-3f * box.Width());
+        Tick();
+        const QImage frame = dialog->editorHandler.GrabFrame();
+        ASSERT_EQ(frame.size(), view.size());
+        const QColor marker = frame.pixelColor(at);
+        EXPECT_GT(marker.red(), 2 * marker.green()) << marker.name().toStdString();
+        EXPECT_GT(marker.red(), 2 * marker.blue()) << marker.name().toStdString();
+    }
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, view.rect().center());
+}
+
+// F11 fills the screen (by itself when no window manager does) and gives the
+// old place back; Escape leaves full screen without closing; the place and
+// full screen are remembered when the window closes.
+TEST_F(WindowTest, F11TogglesFullScreenAndThePlaceIsRemembered)
+{
+    const QRect before = dialog->geometry();
+    const QRect screen = dialog->screen()->geometry();
+    QTest::keyClick(dialog.get(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->geometry() == screen; }, 3000));
+    Tick();
+    EXPECT_LE(std::abs(dialog->worldHandler.viewWindow.width() - screen.width()), screen.width() / 4);
+
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->geometry() == before; }, 3000));
+
+    QTest::keyClick(dialog.get(), Qt::Key_F11);
+    dialog->hide();
+    EXPECT_TRUE(dialog->Settings().FullScreen());
+    EXPECT_FALSE(dialog->Settings().WindowGeometry().isEmpty());
+}
+} // namespace
