@@ -7,7 +7,8 @@
 namespace
 {
 constexpr std::uint32_t viewBackground = 0x00CCCCCCu;
-}
+constexpr int pausedTextSize = 50;
+} // namespace
 
 CAppHandlerBase::CAppHandlerBase(CGameWorld& world, CGameInput& input)
     : viewWindow(true), world(world), input(input)
@@ -46,6 +47,10 @@ void CAppHandlerBase::DrawView()
     device->Clear(viewBackground);
     world.Draw();
     DrawOverlay();
+    if (world.state == GameState::Paused)
+    {
+        DrawPausedText();
+    }
     EndDraw();
 }
 
@@ -89,6 +94,16 @@ void CAppHandlerBase::DrawTexts(bool inEditorView)
         }
         world.drawHelper.DrawText(text->text, text->size, text->color, x, y);
     }
+}
+
+void CAppHandlerBase::DrawPausedText()
+{
+    // Tells why nothing moves: centred, in the announcements' style.
+    int width = 0;
+    int height = 0;
+    GetClientSize(width, height);
+    world.drawHelper.DrawText(L"Paused", pausedTextSize, HZR_Color::FromRGBA(255, 255, 0, 255), width / 2,
+                              height / 2);
 }
 
 CAppHandlerBase::MousePoint CAppHandlerBase::MouseToWorld(int x, int y) const

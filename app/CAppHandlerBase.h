@@ -36,6 +36,7 @@ protected:
     // The world's live texts of one view, newest first, centred on their
     // positions.
     void DrawTexts(bool inEditorView);
+    void DrawPausedText();
     // A mouse position as a device pixel (y up) and as a world point.
     struct MousePoint
     {

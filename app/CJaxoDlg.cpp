@@ -164,6 +164,7 @@ void CJaxoDlg::OnTimer()
     }
     input.ApplyTick(command);
     ShowCounters();
+    ShowButtons();
     editorHandler.SetWorldBounds(world.editorViewBox);
     worldHandler.SetWorldBounds(world.worldViewBox);
     worldHandler.DrawView();
@@ -217,20 +218,20 @@ void CJaxoDlg::OnGameMode()
 void CJaxoDlg::ApplyButton(CommandType type)
 {
     input.ApplyEvent({type});
-    if (type == CommandType::Pause)
-    {
-        SetControlText(IdPause, world.state == GameState::Paused ? QStringLiteral("UnPause")
-                                                                 : QStringLiteral("Pause"));
-        return;
-    }
-    // A reset brings the mode choice back (the second mode still disabled);
-    // a start hides it.
-    const bool reset = world.state == GameState::Idle;
+    ShowButtons();
+}
+
+void CJaxoDlg::ShowButtons()
+{
+    // The mode choice shows between matches (the second mode disabled).
+    const bool running = world.MatchRunning();
     for (int id : {IdModeGroup, IdModeSecond, IdModeTwoPlayers})
     {
-        ShowControl(id, reset);
+        ShowControl(id, !running);
     }
-    SetControlText(IdStartReset, reset ? QStringLiteral("Start") : QStringLiteral("Reset"));
+    SetControlText(IdStartReset, running ? QStringLiteral("Reset") : QStringLiteral("Start"));
+    SetControlText(IdPause,
+                   world.state == GameState::Paused ? QStringLiteral("UnPause") : QStringLiteral("Pause"));
 }
 
 QWidget* CJaxoDlg::GetControl(int id) const

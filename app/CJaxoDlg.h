@@ -72,6 +72,8 @@ private:
     std::uint8_t HeldKeys() const;
     // A button's command, then the buttons that follow from it.
     void ApplyButton(CommandType type);
+    // Button texts and the mode choice as the world's state has them.
+    void ShowButtons();
     void ShowCounters();
 
     CGameWorld& world;

@@ -20,7 +20,11 @@ bool CGameInput::ApplyEvent(const CommandEvent& event)
         return true;
     case CommandType::AimRelease:
         if (state != GameState::Aiming)
+        {
+            // Whatever happened since the press, a release hides the aim.
+            world.HideAimMarker();
             return false;
+        }
         world.PlaceAimMarker(event.x, event.y, 0.0f, false);
         world.ThrowTowards(event.x, event.y);
         return true;

@@ -189,12 +189,18 @@ void CGameWorld::ThrowTowards(float x, float y)
     const Vec3 hand = ActiveHero()->GetHandWorldPosition(&drawHelper);
     Vec3 direction = Vec3(x, y, 0.0f) - hand;
     direction.Normalize();
-    if (!banana)
+    // One release, one throw: releases during the swing are ignored.
+    if (!banana || throwing)
         return;
-    // A second release before the swing ends stops it and throws again.
-    throwing = !throwing;
+    throwing = true;
     const Vec3 velocity = direction * (power * kThrowFactor);
     Launch(velocity.x, velocity.y, velocity.z);
+}
+
+void CGameWorld::HideAimMarker()
+{
+    aimMarker.SetVisible(false);
+    powerBar.GetPrimitive()->SetVisible(false);
 }
 
 void CGameWorld::Launch(float x, float y, float z)

@@ -53,15 +53,18 @@ public:
 
     // A fresh match in Idle with player 1 to move.
     void Reset();
-    // The Start/Reset button: a match starts from Idle; any other state resets.
+    // The Start/Reset button: a match starts from Idle (paused or not); any
+    // other state resets, which also ends a pause.
     void StartOrReset();
+    // False in Idle, also while paused there: Start/Reset would start.
+    bool MatchRunning() const;
     // The Pause button: pauses, or returns to the state it paused.
     void TogglePause();
     // The first arrow key of a turn: the movement phase begins (only from
     // TurnStart).
     void BeginMoving();
-    // The aim's release: with a bunch loaded, the swing starts (a second
-    // release stops it) and the launch velocity points from the hand towards
+    // The aim's release: with a bunch loaded and no swing under way, the
+    // swing starts and the launch velocity points from the hand towards
     // (x, y) at the current power.
     void ThrowTowards(float x, float y);
     void StartMoveCountdown();
@@ -78,6 +81,8 @@ public:
     void UpdatePower(float dt);
     // Shows, moves or hides the aim marker and the power bar.
     void PlaceAimMarker(float x, float y, float z, bool visible);
+    // Hides the aim marker and the power bar where they are.
+    void HideAimMarker();
     // Stores the velocity the bunch gets when the swing ends; throw sound.
     void Launch(float x, float y, float z);
     // The jump sound on the current effect channel, which it does not advance.
@@ -125,6 +130,10 @@ public:
 private:
     void BuildLevel();
     void StartSound();
+    // Everything after the texts for one step of dt (at most one step
+    // length); false when the movement phase has just ended, which skips the
+    // rest of the tick.
+    bool Step(float dt);
     // The countdown rule of the movement phase; true when it has just ended it.
     bool RunCountdown(float dt);
     void LandHeroes(const BoundingCircle& c1, const BoundingCircle& c2);

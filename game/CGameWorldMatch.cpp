@@ -26,6 +26,9 @@ void CGameWorld::Reset()
     hero1->ResetForMatch();
     hero2->ResetForMatch();
     banana.reset();
+    // A swing cut short by the reset must not carry into the next match.
+    throwing = false;
+    HideAimMarker();
     playerOneTurn = true;
     SetStatusText(L"Select Opponent and Press Start to Begin");
     hero1->SetTransform(hero1Start);
@@ -39,10 +42,16 @@ void CGameWorld::Reset()
 
 void CGameWorld::StartOrReset()
 {
-    if (state == GameState::Idle)
-        state = GameState::TurnStart;
-    else
+    if (MatchRunning())
         Reset();
+    else
+        state = GameState::TurnStart;
+}
+
+bool CGameWorld::MatchRunning() const
+{
+    const GameState running = state == GameState::Paused ? savedState : state;
+    return running != GameState::Idle;
 }
 
 void CGameWorld::TogglePause()

@@ -8,15 +8,35 @@ void CGameWorld::Update()
     // First, so a swing that completes here has already set Flying.
     if (throwing && state != GameState::Paused && ActiveHero()->UpdateThrow())
         ReleaseBunch();
-    // Read in every state, so a pause's length is never handed to a later step.
-    const float dt = timer.Tick();
+    // Read in every state, so a pause's length is never handed to a later
+    // step. After a stall the game goes on from where it stopped.
+    float dt = timer.Tick();
+    if (dt > kMaxTickSeconds)
+        dt = kMaxTickSeconds;
     UpdatePower(dt);
     if (state == GameState::Paused || state == GameState::GameOver)
         return;
     if (state != GameState::Idle)
         UpdateTexts(dt);
+
+    // A long tick moves in short steps, so nothing passes through a platform
+    // or a hero between two looks; a tick of one step length or less is
+    // one step of exactly its length.
+    int steps = 1;
+    while (dt / static_cast<float>(steps) > kMaxStepSeconds)
+        ++steps;
+    const float step = dt / static_cast<float>(steps);
+    for (int i = 0; i < steps && state != GameState::GameOver; ++i)
+    {
+        if (!Step(step))
+            return;
+    }
+}
+
+bool CGameWorld::Step(float dt)
+{
     if (state == GameState::Moving && RunCountdown(dt))
-        return;
+        return false;
 
     hero1->UpdatePhysics(dt);
     hero2->UpdatePhysics(dt);
@@ -38,7 +58,11 @@ void CGameWorld::Update()
     // A hit that ended the match keeps the last value (false, from Flying).
     if (!matchEnded)
         highlightViewBox = state == GameState::TurnStart;
+    // Aiming aids belong to Aiming (a pause keeps them).
+    if (state != GameState::Aiming && aimMarker.IsVisible())
+        HideAimMarker();
     ClampEditorView();
+    return true;
 }
 
 void CGameWorld::ReleaseBunch()

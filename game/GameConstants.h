@@ -5,8 +5,11 @@
 // The game's tuning values, each named once: the game, its tests and its
 // tools refer to these names.
 
-// The dialog ticks every 25 ms; longer ticks are split into sub-steps.
+// The dialog ticks every 25 ms. A longer tick moves the world in steps of
+// at most kMaxStepSeconds, and a tick counts for kMaxTickSeconds at most.
 inline constexpr std::int32_t kTickMilliseconds = 25;
+inline constexpr float kMaxStepSeconds = 0.05f;
+inline constexpr float kMaxTickSeconds = 1.0f;
 
 // The close-up's rectangle while it follows a hero or the bunch.
 inline constexpr float kCloseUpWidth = 66.0f;

@@ -218,21 +218,54 @@ TEST_F(DialogTest, SpaceLoadsOnceAPressAndHeldThroughTheStartOfAiming)
     EXPECT_EQ(world->hero1->bananas, 16);
 }
 
-TEST_F(DialogTest, PauseTogglesAndTheButtonReadsTheOtherWay)
+// Yellow pixels around the middle of a view's last frame.
+int CountPausedPixels(const CAppHandlerBase& view)
+{
+    const QImage frame = view.viewWindow.LastShownFrame().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = frame.height() / 2 - 20; y < frame.height() / 2 + 20; ++y)
+    {
+        for (int x = frame.width() / 2 - 80; x < frame.width() / 2 + 80; ++x)
+        {
+            const QRgb p = frame.pixel(x, y);
+            count += qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) < 60 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(DialogTest, PauseAndStartStayInStep)
 {
     ClickButton(IdPause);
     EXPECT_EQ(world->state, GameState::Paused);
     EXPECT_EQ(world->savedState, GameState::Idle);
     EXPECT_EQ(Text(IdPause), "UnPause");
+    EXPECT_EQ(Text(IdStartReset), "Start");
     ClickButton(IdPause);
     EXPECT_EQ(world->state, GameState::Idle);
     EXPECT_EQ(Text(IdPause), "Pause");
 
-    // Start while paused is a reset, which leaves the button as it was.
+    // Start while paused in Idle starts the match, unpaused.
     ClickButton(IdPause);
     ClickButton(IdStartReset);
+    EXPECT_EQ(world->state, GameState::TurnStart);
+    EXPECT_EQ(Text(IdPause), "Pause");
+    EXPECT_EQ(Text(IdStartReset), "Reset");
+    EXPECT_FALSE(dialog->GetControl(IdModeGroup)->isVisible());
+
+    // While paused both views say so.
+    Tick();
+    EXPECT_EQ(CountPausedPixels(dialog->editorHandler), 0);
+    ClickButton(IdPause);
+    Tick();
+    EXPECT_GT(CountPausedPixels(dialog->editorHandler), 50);
+    EXPECT_GT(CountPausedPixels(dialog->worldHandler), 50);
+
+    // Reset while paused leaves the game unpaused.
+    ClickButton(IdStartReset);
     EXPECT_EQ(world->state, GameState::Idle);
-    EXPECT_EQ(Text(IdPause), "UnPause");
+    EXPECT_EQ(Text(IdPause), "Pause");
+    EXPECT_EQ(Text(IdStartReset), "Start");
     ClickButton(IdPause);
     EXPECT_EQ(world->state, GameState::Paused);
     EXPECT_EQ(Text(IdPause), "UnPause");

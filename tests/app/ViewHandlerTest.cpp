@@ -159,7 +159,7 @@ TEST_F(ViewHandlerTest, EditorReleaseWithoutABunchThrowsNothing)
     EXPECT_TRUE(sound->Calls().empty());
 }
 
-TEST_F(ViewHandlerTest, SecondReleaseStopsTheSwingAndThrowsAgain)
+TEST_F(ViewHandlerTest, ReleasesDuringTheSwingAreIgnored)
 {
     StartAiming();
     PressKey(Qt::Key_Space);
@@ -172,11 +172,14 @@ TEST_F(ViewHandlerTest, SecondReleaseStopsTheSwingAndThrowsAgain)
 
     handler.OnMouseButton(false, MouseFlagLeft, up.x(), up.y());
     EXPECT_TRUE(world->throwing);
-    handler.OnMouseButton(false, MouseFlagLeft, up.x(), up.y());
-    EXPECT_FALSE(world->throwing);
-    handler.OnMouseButton(false, MouseFlagLeft, up.x(), up.y());
+    const Vec3 launched = world->launchVelocity;
+    // A double click: one throw, one sound.
+    const QPoint aside = PixelOf(handler, hand.x + 10.0f, hand.y);
+    handler.OnMouseButton(true, MouseFlagLeft, aside.x(), aside.y());
+    handler.OnMouseButton(false, MouseFlagLeft, aside.x(), aside.y());
     EXPECT_TRUE(world->throwing);
-    EXPECT_EQ(CountCallsEndingIn(*sound, " manic.wav"), 3);
+    EXPECT_EQ(world->launchVelocity, launched);
+    EXPECT_EQ(CountCallsEndingIn(*sound, " manic.wav"), 1);
     // Straight up, at power x 9.
     EXPECT_NEAR(world->launchVelocity.x, 0.0f, 0.5f * world->power);
     EXPECT_GT(world->launchVelocity.y, 0.0f);

@@ -1,6 +1,7 @@
 #include "GameDriver.h"
 
 #include "CArm.h"
+#include "GameConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -174,18 +175,18 @@ TEST(Match, CountdownAnnouncesEachSecondAndEndsInAimingAfterFourSeconds)
     EXPECT_NEAR(tick, 161, 1);
 }
 
-TEST(Match, CountdownAfterALongTickCatchesUpOneDigitPerTick)
+TEST(Match, AStallCountsForOneSecondAndShowsEachDigitItCrosses)
 {
     GameDriver game;
     game.Start();
     game.Tick({.right = true});
     game.Tick({}, 2600);
     game.Tick();
-    game.Tick();
-    game.Tick();
     auto texts = game.Texts();
     texts.erase(texts.begin());
-    EXPECT_EQ(texts, (std::vector<std::wstring>{L"4", L"3", L"2"}));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"4", L"3"}));
+    EXPECT_EQ(game.World().state, GameState::Moving);
+    EXPECT_NEAR(game.World().countdown, 4.0f - 0.025f - kMaxTickSeconds - 0.025f, 1e-5f);
 }
 
 TEST(Match, PauseFreezesTheThrowSwingAndHandsNoTimeOn)
@@ -251,7 +252,7 @@ TEST(Match, ResetDuringFlightStartsAFreshMatch)
     EXPECT_EQ(world.state, GameState::Idle);
 }
 
-TEST(Match, ResetDuringTheSwingLetsTheArmFinishWithoutAThrow)
+TEST(Match, ResetDuringTheSwingEndsItSoTheNextThrowSwingsInFull)
 {
     GameDriver game;
     game.Start();
@@ -260,14 +261,21 @@ TEST(Match, ResetDuringTheSwingLetsTheArmFinishWithoutAThrow)
     game.AimAndRelease(hand.x + 10.0f, hand.y);
     game.Tick();
     CGameWorld& world = game.World();
-    world.Reset();
-    ASSERT_TRUE(world.throwing);
+    game.Start();
+    EXPECT_FALSE(world.throwing);
     for (int i = 0; i < 36; ++i)
         game.Tick();
-    EXPECT_FALSE(world.throwing);
-    EXPECT_EQ(world.state, GameState::Idle);
-    EXPECT_EQ(world.banana, nullptr);
-    EXPECT_EQ(game.Hero1().rightArm->GetTransform().GetRotation(), 90.0f);
+    EXPECT_EQ(game.Hero1().rightArm->GetTransform().GetRotation(), 0.0f);
+
+    // The next match's first bunch leaves after a whole swing.
+    game.Start();
+    game.MoveAndLoad(1);
+    game.AimAndRelease(hand.x + 10.0f, hand.y);
+    for (int i = 0; i < 35; ++i)
+        game.Tick();
+    EXPECT_EQ(world.state, GameState::Aiming);
+    game.Tick();
+    EXPECT_EQ(world.state, GameState::Flying);
 }
 
 } // namespace

@@ -266,3 +266,42 @@ TEST(Throw, AFlightStepAddsGravityMovesAndSpinsBySpeed)
 }
 
 } // namespace
+
+namespace
+{
+
+bool AimShown(CGameWorld& world)
+{
+    return world.aimMarker.IsVisible() || world.powerBar.GetPrimitive()->IsVisible();
+}
+
+// Pressed again during the swing and held into the flight, or held into a
+// reset: the marker and the bar leave with Aiming, and a late release
+// throws nothing.
+TEST(Throw, AimAidsLeaveWithAiming)
+{
+    GameDriver game;
+    CGameInput& input = game.Input();
+    CGameWorld& world = game.World();
+    game.Start();
+    game.MoveAndLoad(1);
+    const Vec3 hand = game.Active().GetHandWorldPosition(&world.drawHelper);
+    game.AimAndRelease(hand.x + 10.0f, hand.y + 10.0f);
+    input.ApplyEvent({CommandType::AimPress, hand.x, hand.y + 10.0f});
+    ASSERT_TRUE(AimShown(world));
+    ASSERT_TRUE(game.TickUntil(GameState::Flying));
+    EXPECT_FALSE(AimShown(world));
+    game.Sound().ClearCalls();
+    input.ApplyEvent({CommandType::AimRelease, hand.x, hand.y + 10.0f});
+    EXPECT_FALSE(AimShown(world));
+    EXPECT_TRUE(game.Sound().Calls().empty());
+
+    game.FlyOut();
+    game.MoveAndLoad(1);
+    input.ApplyEvent({CommandType::AimPress, 0.0f, 0.0f});
+    ASSERT_TRUE(AimShown(world));
+    game.Start();
+    EXPECT_FALSE(AimShown(world));
+}
+
+} // namespace
