@@ -28,6 +28,9 @@ void CAppHandlerBase::DrawView()
     {
         return;
     }
+    // This view's transform, not the one the other view's frame left, is in
+    // force while the frame is fingerprinted.
+    SetViewTransform();
     if (const std::optional<std::uint64_t> fingerprint = Fingerprint())
     {
         const HZR_BoundingBox bounds = GetWorldBounds();
@@ -45,12 +48,7 @@ void CAppHandlerBase::DrawView()
     BeginDraw();
     SetViewTransform();
     device->Clear(viewBackground);
-    world.Draw();
-    DrawOverlay();
-    if (world.state == GameState::Paused)
-    {
-        DrawPausedText();
-    }
+    DrawContents();
     EndDraw();
 }
 
@@ -69,9 +67,18 @@ std::optional<std::uint64_t> CAppHandlerBase::Fingerprint()
         return std::nullopt;
     }
     fingerprinting->BeginFingerprint();
+    DrawContents();
+    return fingerprinting->EndFingerprint();
+}
+
+void CAppHandlerBase::DrawContents()
+{
     world.Draw();
     DrawOverlay();
-    return fingerprinting->EndFingerprint();
+    if (world.state == GameState::Paused)
+    {
+        DrawPausedText();
+    }
 }
 
 void CAppHandlerBase::DrawTexts(bool inEditorView)

@@ -37,6 +37,8 @@ protected:
     // positions.
     void DrawTexts(bool inEditorView);
     void DrawPausedText();
+    // The level, the overlay and the paused text: what a frame shows.
+    void DrawContents();
     // A mouse position as a device pixel (y up) and as a world point.
     struct MousePoint
     {
