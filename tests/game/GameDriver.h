@@ -86,6 +86,8 @@ public:
     const std::vector<std::wstring>& Status() const { return status; }
     // Called after every tick (the golden trace hashes the world there).
     void SetAfterTick(std::function<void()> hook) { afterTick = std::move(hook); }
+    // The stepped clock, in milliseconds.
+    std::int32_t Now() const { return now; }
 
 private:
     std::shared_ptr<HeadlessDevice> device;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -129,7 +131,12 @@ public:
     Script()
     {
         game.Sound().ClearCalls();
-        game.SetAfterTick([this] { HashWorld(hash, game); });
+        game.SetAfterTick(
+            [this]
+            {
+                HashWorld(hash, game);
+                played.push_back({game.Input().LastTick(), game.Now()});
+            });
     }
     ~Script() { game.SetAfterTick({}); }
     std::uint64_t Value() const { return hash.value; }
@@ -221,10 +228,28 @@ public:
 
     GameDriver game;
 
+    // Each tick's whole input and the clock after it.
+    std::vector<std::pair<TickCommand, std::int32_t>> played;
+
 private:
     TraceHash hash;
     int ticks = 0;
 };
+
+// The input a match was played with, recorded tick by tick, plays the same
+// match again on a fresh world.
+std::uint64_t Replay(const std::vector<std::pair<TickCommand, std::int32_t>>& played)
+{
+    GameDriver game;
+    TraceHash hash;
+    game.Sound().ClearCalls();
+    for (const auto& [command, at] : played)
+    {
+        game.Tick(command, at - game.Now());
+        HashWorld(hash, game);
+    }
+    return hash.value;
+}
 
 TEST(GoldenTrace, PlayerOneWins)
 {
@@ -258,6 +283,7 @@ TEST(GoldenTrace, PlayerTwoWinsWithHealthAtExactlyZero)
     ASSERT_EQ(s.game.World().state, GameState::GameOver);
     s.Ticks(5);
     EXPECT_EQ(s.Value(), 0x0a0fcb757a796cb8ull);
+    EXPECT_EQ(Replay(s.played), s.Value());
 }
 
 TEST(GoldenTrace, SeventeenMissesEachEndInADraw)
