@@ -57,7 +57,11 @@ bool CKeyboardInput::Read()
         keyState.fill(0);
         return false;
     }
-    keyState = liveState;
+    for (std::size_t i = 0; i < keyState.size(); ++i)
+    {
+        keyState[i] = liveState[i] | pressedSinceRead[i];
+    }
+    pressedSinceRead.fill(0);
     return true;
 }
 
@@ -70,6 +74,7 @@ bool CKeyboardInput::BelongsToWindow(QObject* watched) const
 void CKeyboardInput::ReleaseAll()
 {
     liveState.fill(0);
+    pressedSinceRead.fill(0);
 }
 
 bool CKeyboardInput::eventFilter(QObject* watched, QEvent* event)
@@ -87,7 +92,12 @@ bool CKeyboardInput::eventFilter(QObject* watched, QEvent* event)
         }
         if (!keyEvent->isAutoRepeat() && window->isActiveWindow())
         {
-            liveState[*key] = event->type() == QEvent::KeyPress ? KeyDownBit : 0;
+            const bool press = event->type() == QEvent::KeyPress;
+            liveState[*key] = press ? KeyDownBit : 0;
+            if (press)
+            {
+                pressedSinceRead[*key] = KeyDownBit;
+            }
         }
         // Swallowed: the game keys never press a button or move the focus.
         return true;

@@ -13,8 +13,10 @@ class QWidget;
 // The keyboard as a 256-entry key table, read once per tick. Key events of
 // the game keys are taken from the whole application while the window is
 // active and never reach its controls, so a focused button or radio button
-// cannot react to them. While the window is not the active one every read
-// finds all keys up, as does every read before Open.
+// cannot react to them. A key pressed and let go between two reads is down
+// for the next read, so a tap shorter than a tick is never lost. While the
+// window is not the active one every read finds all keys up, as does every
+// read before Open.
 class CKeyboardInput : public QObject
 {
 public:
@@ -47,4 +49,6 @@ private:
     QPointer<QWidget> window;
     // What the key events have said so far; copied into keyState by Read.
     std::array<std::uint8_t, 256> liveState{};
+    // Keys pressed since the last Read, released or not.
+    std::array<std::uint8_t, 256> pressedSinceRead{};
 };

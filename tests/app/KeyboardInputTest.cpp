@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -81,5 +82,59 @@ TEST_F(KeyboardInputTest, FollowsPressesAndReleasesButNotTheRepeats)
     EXPECT_EQ(edit->text(), "a");
     keyboard.Read();
     EXPECT_TRUE(AllUp(keyboard));
+}
+
+// Each case: the events between two reads, then what the next two reads find.
+TEST_F(KeyboardInputTest, ATapBetweenTwoReadsIsDownForTheNextRead)
+{
+    ASSERT_TRUE(keyboard.Open(&window));
+    enum Step
+    {
+        Press,
+        Release,
+        Read,
+        Deactivate,
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        bool first;
+        bool second;
+    } cases[] = {
+        {"tap", {Press, Release}, true, false},
+        {"tap, then held", {Press, Release, Press}, true, true},
+        {"held, let go and pressed again", {Press, Read, Release, Press}, true, true},
+        {"held, let go", {Press, Read, Release}, false, false},
+        {"tap, then the window loses the focus", {Press, Release, Deactivate}, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        for (Step step : c.steps)
+        {
+            switch (step)
+            {
+            case Press:
+            case Release:
+                SendKey(edit, step == Press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Space, false);
+                break;
+            case Read:
+                keyboard.Read();
+                break;
+            case Deactivate:
+            {
+                QEvent deactivate(QEvent::WindowDeactivate);
+                QApplication::sendEvent(&window, &deactivate);
+                break;
+            }
+            }
+        }
+        keyboard.Read();
+        EXPECT_EQ(keyboard.IsDown(KeySpace), c.first) << c.name;
+        keyboard.Read();
+        EXPECT_EQ(keyboard.IsDown(KeySpace), c.second) << c.name;
+        SendKey(edit, QEvent::KeyRelease, Qt::Key_Space, false);
+        keyboard.Read();
+    }
 }
 } // namespace
