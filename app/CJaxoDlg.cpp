@@ -8,12 +8,15 @@
 #include "ControlIds.h"
 #include "GameConstants.h"
 #include "HZRD3D_GraphicsSystem.h"
+#include "MessageBox.h"
 #include "StatusText.h"
 #include "WindowRef.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +39,7 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
 
     if (auto* exit = qobject_cast<QPushButton*>(GetControl(IdExit)))
     {
-        connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+        connect(exit, &QPushButton::clicked, this, &CJaxoDlg::OnExit);
     }
     if (auto* start = qobject_cast<QPushButton*>(GetControl(IdStartReset)))
     {
@@ -198,6 +201,63 @@ void CJaxoDlg::ShowCounters()
     SetControlText(IdBananasTwo, QString::number(world.hero2->bananas));
     SetControlText(IdHealthOne, QString::number(world.hero1->health));
     SetControlText(IdHealthTwo, QString::number(world.hero2->health));
+}
+
+void CJaxoDlg::OnExit()
+{
+    if (ConfirmQuit())
+    {
+        reject();
+    }
+}
+
+void CJaxoDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel))
+    {
+        OnExit();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CJaxoDlg::closeEvent(QCloseEvent* event)
+{
+    if (!ConfirmQuit())
+    {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool CJaxoDlg::ConfirmQuit()
+{
+    if (askingToQuit)
+    {
+        // The open question answers for this request too.
+        return false;
+    }
+    // A finished match has nothing left to lose.
+    const GameState played = world.state == GameState::Paused ? world.savedState : world.state;
+    if (played == GameState::Idle || played == GameState::GameOver)
+    {
+        return true;
+    }
+    askingToQuit = true;
+    // Nothing moves behind the question, and the views say why.
+    const bool pausedHere = world.state != GameState::Paused;
+    if (pausedHere)
+    {
+        ApplyButton(CommandType::Pause);
+    }
+    const bool quit = AskMessageBox(this, L"A match is under way. Quit the game?", L"Jaxo");
+    if (!quit && pausedHere && world.state == GameState::Paused)
+    {
+        ApplyButton(CommandType::Pause);
+    }
+    askingToQuit = false;
+    return quit;
 }
 
 void CJaxoDlg::OnStartReset()

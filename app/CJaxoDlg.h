@@ -65,7 +65,17 @@ public:
     CWorldHandler worldHandler;
     CEditorHandler editorHandler;
 
+protected:
+    // Esc and the close box quit as Exit does.
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // True when the player may quit: at once between matches, after a yes
+    // to the question during one. The match waits while it is asked.
+    bool ConfirmQuit();
+    // Exit, Esc and the close box.
+    void OnExit();
     // Replaces a placeholder by the handler's window and attaches the handler.
     bool InstallView(CAppHandlerBase& handler, int placeholderId);
     // The keys held at this tick's read.
@@ -82,6 +92,7 @@ private:
     CTickObserver* tickObserver = nullptr;
     CommandSource* commandSource = nullptr;
     bool statusConnected = false;
+    bool askingToQuit = false;
     CGameSettings settings;
     CSoundPanel soundPanel{world, settings};
     std::unique_ptr<CWindowPlacement> placement;

@@ -13,6 +13,12 @@ MessageBoxHandler& Handler()
     return handler;
 }
 
+QuestionHandler& Questions()
+{
+    static QuestionHandler handler;
+    return handler;
+}
+
 QMessageBox::Icon ToQt(MessageIcon icon)
 {
     switch (icon)
@@ -50,4 +56,26 @@ void ShowMessageBox(QWidget* owner, const std::wstring& text, const std::wstring
 void SetMessageBoxHandler(MessageBoxHandler handler)
 {
     Handler() = std::move(handler);
+}
+
+bool AskMessageBox(QWidget* owner, const std::wstring& text, const std::wstring& caption)
+{
+    if (Questions())
+    {
+        return Questions()(text, caption);
+    }
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    {
+        return true;
+    }
+    QMessageBox box(QMessageBox::Question, QString::fromStdWString(caption), QString::fromStdWString(text),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void SetQuestionHandler(QuestionHandler handler)
+{
+    Questions() = std::move(handler);
 }

@@ -14,6 +14,12 @@ void DialogFixture::SetUp()
     EnsureApplication();
     SetMessageBoxHandler([this](const std::wstring& text, const std::wstring& caption)
                          { messages.push_back(caption + L": " + text); });
+    SetQuestionHandler(
+        [this](const std::wstring& text, const std::wstring&)
+        {
+            questions.push_back(text);
+            return quitAnswer;
+        });
     auto recording = std::make_unique<RecordingSoundSystem>();
     sound = recording.get();
     world = std::make_unique<CGameWorld>(std::move(recording));
@@ -33,6 +39,7 @@ void DialogFixture::TearDown()
     dialog.reset();
     world.reset();
     SetMessageBoxHandler({});
+    SetQuestionHandler({});
 }
 
 void DialogFixture::Tick(int count)

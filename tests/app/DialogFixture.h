@@ -48,4 +48,7 @@ protected:
     std::unique_ptr<CGameWorld> world;
     std::unique_ptr<CJaxoDlg> dialog;
     std::vector<std::wstring> messages;
+    // Questions asked, answered with quitAnswer (no real box ever opens).
+    std::vector<std::wstring> questions;
+    bool quitAnswer = false;
 };

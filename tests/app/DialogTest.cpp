@@ -4,18 +4,24 @@
 #include "GameKey.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "HZRMFC_UIWindow.h"
+#include "MessageBox.h"
 #include "RecordingSoundSystem.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -218,6 +224,22 @@ TEST_F(DialogTest, SpaceLoadsOnceAPressAndHeldThroughTheStartOfAiming)
     EXPECT_EQ(world->hero1->bananas, 16);
 }
 
+// Taps shorter than a tick, each between two ticks: none is lost.
+TEST_F(DialogTest, QuickTapsBetweenTicksAllCount)
+{
+    StartAiming();
+    for (int tap = 0; tap < 5; ++tap)
+    {
+        PressKey(Qt::Key_Space);
+        ReleaseKey(Qt::Key_Space);
+        Tick(2);
+    }
+    ASSERT_NE(world->banana, nullptr);
+    EXPECT_EQ(world->banana->bunchSize, 3);
+    EXPECT_EQ(Text(IdBananasOne), "14");
+    EXPECT_EQ(Text(IdBananasTwo), "17");
+}
+
 // Yellow pixels around the middle of a view's last frame.
 int CountPausedPixels(const CAppHandlerBase& view)
 {
@@ -391,11 +413,111 @@ TEST_F(DialogTest, KeysActInTheirStatesOnly)
     ReleaseKey(Qt::Key_Left);
 }
 
-TEST_F(DialogTest, ClosingTheWindowIsExit)
+// Exit, Esc and the close box quit at once between matches; during one they
+// ask once, and the match waits while the question is open.
+TEST_F(DialogTest, QuittingAsksOnceDuringAMatch)
 {
-    dialog->close();
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Exit",
+         [this]
+         {
+             ClickButton(IdExit);
+         }},
+        {"Esc",
+         [this]
+         {
+             PressKey(Qt::Key_Escape);
+         }},
+        {"close box",
+         [this]
+         {
+             dialog->close();
+         }},
+    };
+    const struct
+    {
+        const char* name;
+        GameState state;
+        GameState savedState;
+        bool answer;
+        bool asks;
+    } cases[] = {
+        {"idle", GameState::Idle, GameState::Idle, false, false},
+        {"over", GameState::GameOver, GameState::Idle, false, false},
+        {"moving, no", GameState::Moving, GameState::Idle, false, true},
+        {"moving, yes", GameState::Moving, GameState::Idle, true, true},
+        {"paused, no", GameState::Paused, GameState::Flying, false, true},
+    };
+    for (const auto& [way, quit] : ways)
+    {
+        for (const auto& c : cases)
+        {
+            const std::string name = std::string(way) + ", " + c.name;
+            if (!dialog->isVisible())
+            {
+                dialog->show();
+                dialog->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get())) << name;
+            }
+            world->state = c.state;
+            world->savedState = c.savedState;
+            world->countdown = 3.0f;
+            Tick();
+            const float countdown = world->countdown;
+            int asked = 0;
+            SetQuestionHandler(
+                [&](const std::wstring&, const std::wstring& caption)
+                {
+                    ++asked;
+                    EXPECT_EQ(caption, L"Jaxo");
+                    EXPECT_EQ(world->state, GameState::Paused) << name;
+                    EXPECT_EQ(Text(IdPause), "UnPause") << name;
+                    Tick(10);
+                    EXPECT_EQ(world->countdown, countdown) << name;
+                    // Asked again while open: the open question answers.
+                    dialog->close();
+                    return c.answer;
+                });
+            quit();
+            const bool closes = !c.asks || c.answer;
+            EXPECT_EQ(asked, c.asks ? 1 : 0) << name;
+            EXPECT_EQ(dialog->isVisible(), !closes) << name;
+            if (closes)
+            {
+                EXPECT_EQ(dialog->result(), QDialog::Rejected) << name;
+            }
+            else
+            {
+                EXPECT_EQ(world->state, c.state) << name;
+                EXPECT_EQ(Text(IdPause), c.state == GameState::Paused ? "UnPause" : "Pause") << name;
+            }
+        }
+    }
+}
+
+// The real question: Enter confirms, Esc cancels.
+TEST_F(DialogTest, TheQuitQuestionTakesEnterAndEsc)
+{
+    SetQuestionHandler({});
+    ClickButton(IdStartReset);
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return})
+    {
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout,
+                         [&]
+                         {
+                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                             if (box && box->isVisible())
+                             {
+                                 answer.stop();
+                                 QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+                             }
+                         });
+        answer.start(20);
+        dialog->close();
+        EXPECT_FALSE(answer.isActive()) << key;
+        EXPECT_EQ(dialog->isVisible(), key == Qt::Key_Escape) << key;
+    }
 }
 
 TEST_F(DialogTest, AFailedInitialisationLeavesTheButtonsWorking)
@@ -408,7 +530,10 @@ TEST_F(DialogTest, AFailedInitialisationLeavesTheButtonsWorking)
     broken.show();
     QTest::mouseClick(qobject_cast<QPushButton*>(broken.GetControl(IdStartReset)), Qt::LeftButton);
     EXPECT_EQ(broken.GetControlText(IdStartReset), "Reset");
+    // A match is under way: Exit asks first.
+    quitAnswer = true;
     QTest::mouseClick(qobject_cast<QPushButton*>(broken.GetControl(IdExit)), Qt::LeftButton);
+    EXPECT_EQ(questions.size(), 1u);
     EXPECT_FALSE(broken.isVisible());
 }
 } // namespace
