@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +109,9 @@ int main(int argc, char* argv[])
     HZRD3D_GraphicsSystem::GetInstance().SetRenderer(renderer.renderer);
 
     QApplication application(argc, argv);
+    // Qt has handed the user's locale to the C library; the numbers the game
+    // prints (--measure, messages) keep their "." all the same.
+    std::setlocale(LC_NUMERIC, "C");
     EndDisplayFailureReport();
     // Only once the display is known to work, so a failure stays one line.
     std::fprintf(stderr, "jaxo: drawing with %s\n", renderer.reason.c_str());

@@ -1,9 +1,13 @@
 #include "DialogFixture.h"
 #include "RecordingSoundSystem.h"
 
+#include <QLocale>
 #include <QTest>
 
 #include <algorithm>
+#include <clocale>
+#include <cwchar>
+#include <string>
 
 namespace
 {
@@ -64,6 +68,38 @@ TEST_F(ViewHandlerTest, WorldViewMovesAndZoomsTheCloseUpAtTurnStart)
     EXPECT_TRUE(Status().endsWith("Scale: 0.10"));
     QTest::mouseRelease(&view, Qt::RightButton, {}, anchor - QPoint(100, 0));
     EXPECT_NEAR(world->editorViewBox.Width(), 6.6f, 1e-4f);
+}
+
+// Under a decimal-comma locale, the C library's and Qt's, the numbers the
+// game writes keep their point.
+TEST_F(ViewHandlerTest, NumbersKeepTheirPointUnderADecimalCommaLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const QLocale previousQt;
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup.sh makes this locale";
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    wchar_t comma[16];
+    std::swprintf(comma, 16, L"%.2f", 1.5);
+    EXPECT_EQ(std::wstring(comma), L"1,50");
+
+    ClickButton(IdStartReset);
+    Tick();
+    CWorldHandler& handler = dialog->worldHandler;
+    const Vec3 centre = world->editorViewBox.GetCenter();
+    const QPoint anchor = PixelOf(handler, centre.x, centre.y);
+    QTest::mousePress(&handler.viewWindow, Qt::RightButton, {}, anchor);
+    QTest::mouseMove(&handler.viewWindow, anchor + QPoint(25, 0));
+    QTest::mouseRelease(&handler.viewWindow, Qt::RightButton, {}, anchor + QPoint(25, 0));
+    EXPECT_TRUE(Status().endsWith(" Scale: 1.50")) << Status().toStdString();
+    Tick();
+    for (int id : {IdHealthOne, IdHealthTwo, IdBananasOne, IdBananasTwo, IdWind})
+    {
+        EXPECT_FALSE(Text(id).contains(',')) << id;
+    }
+    EXPECT_EQ(Text(IdWind), "5.00");
+
+    std::setlocale(LC_ALL, previous.c_str());
+    QLocale::setDefault(previousQt);
 }
 
 // Repeated drags stop at the smallest close-up and at the level's height,
