@@ -8,7 +8,10 @@ CGameInput::CGameInput(CGameWorld& world) : world(world) {}
 
 bool CGameInput::ApplyEvent(const CommandEvent& event)
 {
-    pending.Add(event);
+    // An event the tick's record cannot hold is not applied either, so the
+    // record replays exactly what happened.
+    if (!pending.Add(event))
+        return false;
     const GameState state = world.state;
     switch (event.type)
     {

@@ -21,9 +21,8 @@ constexpr PlatformCorners kPlatforms[] = {
     {90.0f, 16.0f, 65.0f, 18.0f},
 };
 
-// Music plays on the channel above the 32 effect channels.
-constexpr int kEffectChannels = 32;
-constexpr int kMusicChannel = 32;
+// Music plays on the channel above the effect channels.
+constexpr int kMusicChannel = kEffectChannels;
 
 void PlaceHero(CHero& hero, float scaleX, float x, float y, HZR_Transform& start)
 {

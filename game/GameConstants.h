@@ -40,3 +40,6 @@ inline constexpr std::int32_t kStartBananas = 17;
 inline constexpr std::int32_t kStartHealth = 7;
 // Seconds of the movement phase.
 inline constexpr float kMovementSeconds = 4.0f;
+
+// Effects take turns on this many sound channels; the music has its own.
+inline constexpr std::int32_t kEffectChannels = 32;

@@ -47,5 +47,6 @@ float HZR_Timer::Tick()
         static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(reading));
     const float seconds = static_cast<float>(elapsed) / 1000.0f;
     reading = now;
+    lastElapsed = elapsed;
     return seconds;
 }

@@ -9,6 +9,8 @@ class HZR_Timer
 public:
     HZR_Timer& Start();
     float Tick();
+    // The milliseconds the last Tick measured (a replay repeats them exactly).
+    std::int32_t LastMilliseconds() const { return lastElapsed; }
 
     // Replaces the millisecond clock (tests step time by hand). An empty
     // function restores the monotonic clock.
@@ -17,4 +19,5 @@ public:
 
 private:
     std::int32_t reading = 0;
+    std::int32_t lastElapsed = 0;
 };

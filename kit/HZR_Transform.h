@@ -21,6 +21,8 @@ public:
     float GetRotation() const;
     void SetRotation(float degrees);
     float GetRotationRadians() const { return rotation; }
+    // Exactly as GetRotationRadians gave it (a saved state comes back bit for bit).
+    void SetRotationRadians(float radians) { rotation = radians; }
 
     // Hands the ten values to the helper's ApplyTransform.
     void Apply(HZR_DrawHelper* helper) const;

@@ -1,12 +1,10 @@
 #include "GameDriver.h"
 
-#include "CArm.h"
-#include "HZR_PrimitiveCircle.h"
 #include "RecordingSoundSystem.h"
+#include "StateHash.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -16,106 +14,10 @@
 namespace
 {
 
-// FNV-1a over the exact bits of everything a tick can change: computing a
-// step in double, or reordering one float operation, changes the result.
-class TraceHash
+// One tick's world and the sounds played since the previous tick.
+void HashWorld(StateHash& h, GameDriver& game)
 {
-public:
-    void Bytes(const void* data, std::size_t size)
-    {
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i)
-        {
-            value ^= bytes[i];
-            value *= 0x100000001b3ull;
-        }
-    }
-    void Float(float f) { Int(static_cast<std::int64_t>(std::bit_cast<std::uint32_t>(f))); }
-    void Int(std::int64_t i) { Bytes(&i, sizeof i); }
-    void Vector(const Vec3& v)
-    {
-        Float(v.x);
-        Float(v.y);
-        Float(v.z);
-    }
-    void Text(const std::wstring& text)
-    {
-        Int(static_cast<std::int64_t>(text.size()));
-        Bytes(text.data(), text.size() * sizeof(wchar_t));
-    }
-    void Node(const HZR_SceneNode& node)
-    {
-        const HZR_Transform t = node.GetTransform();
-        Vector(t.GetTranslation());
-        Vector(t.GetScale());
-        Float(t.GetRotationRadians());
-        Vector(t.GetPivot());
-        Vector(node.GetVelocity());
-        for (int i = 0; i < node.GetChildCount(); ++i)
-            Node(*node.GetChild(i));
-    }
-    void Box(const HZR_BoundingBox& box)
-    {
-        Vector(box.min);
-        Vector(box.max);
-    }
-
-    std::uint64_t value = 0xcbf29ce484222325ull;
-};
-
-void HashHero(TraceHash& h, const CHero& hero)
-{
-    h.Node(hero);
-    h.Vector(hero.heroVelocity);
-    h.Int(hero.bananas);
-    h.Int(hero.health);
-    h.Int(hero.inAir);
-    h.Int(hero.onGround);
-}
-
-// One tick's world: heroes, banana, aiming aids, counters, state, texts and
-// the sounds played since the previous tick.
-void HashWorld(TraceHash& h, GameDriver& game)
-{
-    const CGameWorld& w = game.World();
-    HashHero(h, *w.hero1);
-    HashHero(h, *w.hero2);
-    h.Int(w.banana != nullptr);
-    if (w.banana)
-    {
-        h.Node(*w.banana);
-        h.Int(w.banana->bunchSize);
-        h.Vector(w.banana->circle->GetCenter());
-        h.Text(w.banana->circle->GetTextureName());
-    }
-    h.Int(static_cast<std::int64_t>(w.state));
-    h.Int(static_cast<std::int64_t>(w.savedState));
-    h.Int(w.playerOneTurn);
-    h.Int(w.throwing);
-    h.Int(w.highlightViewBox);
-    h.Float(w.countdown);
-    h.Int(w.countdownShown);
-    h.Float(w.power);
-    h.Int(w.powerRising);
-    h.Vector(w.launchVelocity);
-    h.Int(w.channelCounter);
-    h.Box(w.editorViewBox);
-    h.Vector(w.aimMarker.GetCenter());
-    h.Int(w.aimMarker.IsVisible());
-    h.Node(w.powerBar);
-    h.Int(w.powerBar.GetPrimitive()->IsVisible());
-    h.Int(w.texts.Count());
-    for (int i = 0; i < w.texts.Count(); ++i)
-    {
-        const CGameText& t = *w.texts.Get(i);
-        h.Text(t.text);
-        h.Float(t.lifetime);
-        h.Vector(t.position);
-        h.Int(t.size);
-        h.Int(t.color.GetARGB());
-        h.Int(t.inEditorView);
-        h.Int(t.drifts);
-    }
+    h.World(game.World());
     for (const std::string& call : game.Sound().Calls())
         h.Bytes(call.data(), call.size());
     game.Sound().ClearCalls();
@@ -232,7 +134,7 @@ public:
     std::vector<std::pair<TickCommand, std::int32_t>> played;
 
 private:
-    TraceHash hash;
+    StateHash hash;
     int ticks = 0;
 };
 
@@ -241,7 +143,7 @@ private:
 std::uint64_t Replay(const std::vector<std::pair<TickCommand, std::int32_t>>& played)
 {
     GameDriver game;
-    TraceHash hash;
+    StateHash hash;
     game.Sound().ClearCalls();
     for (const auto& [command, at] : played)
     {

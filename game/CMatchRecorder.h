@@ -1,0 +1,53 @@
+#pragma once
+
+#include "GameState.h"
+#include "MatchRecord.h"
+#include "MatchStart.h"
+#include "TickStreamWriter.h"
+
+#include <functional>
+
+class CGameInput;
+class CGameWorld;
+
+// Records every match played through one input, from the tick of its Start
+// to the tick that ends it (GameOver, or a Reset), as the ticks' lengths and
+// whole inputs: what the keyboard, the mouse and any command source gave.
+// Told after every tick; allocates nothing per tick.
+class CMatchRecorder
+{
+public:
+    CMatchRecorder(CGameWorld& world, CGameInput& input);
+
+    // After each CGameInput::ApplyTick.
+    void AfterTick();
+    // Told of each match as it ends.
+    void SetFinished(std::function<void(const MatchRecord&)> sink) { finished = std::move(sink); }
+
+    bool Recording() const { return recording; }
+    // The match under way (its end InProgress, the hash of the world now), else
+    // the last one that ended; false when there is neither.
+    bool CurrentOrLast(MatchRecord& record) const;
+    // Matches not recorded: started in the tick that reset the one before,
+    // or longer than a replay file holds.
+    int Skipped() const { return skipped; }
+
+private:
+    void Begin();
+    MatchRecord Make(MatchEnd end) const;
+    void Finish(MatchEnd end);
+
+    CGameWorld& world;
+    CGameInput& input;
+    TickStreamWriter stream;
+    MatchStart start;
+    std::function<void(const MatchRecord&)> finished;
+    MatchRecord last;
+    bool hasLast = false;
+    bool recording = false;
+    bool wasRunning = false;
+    std::uint8_t gameMode = 0;
+    std::uint8_t matchMode = 0;
+    std::int64_t startTime = 0;
+    int skipped = 0;
+};

@@ -1,0 +1,46 @@
+#include "CReplayPlayer.h"
+
+#include "CGameInput.h"
+#include "CGameWorld.h"
+#include "StateHash.h"
+
+CReplayPlayer::CReplayPlayer(CGameWorld& world, CGameInput& input, const MatchRecord& record)
+    : world(world), input(input), record(record),
+      reader(record.stream.data(), record.stream.size(), record.ticks)
+{
+    ReadNext();
+}
+
+bool CReplayPlayer::Begin()
+{
+    if (!record.start.ApplyTo(world, input))
+        return false;
+    world.timer.Start();
+    return true;
+}
+
+void CReplayPlayer::ReadNext()
+{
+    if (!reader.Next(nextMs, next))
+        nextMs = 0;
+}
+
+bool CReplayPlayer::Step()
+{
+    if (Finished())
+        return false;
+    // Wraps as the millisecond clock does; the timer takes differences.
+    clock = static_cast<std::int32_t>(static_cast<std::uint32_t>(clock) + static_cast<std::uint32_t>(nextMs));
+    playedMs += nextMs;
+    input.ApplyTick(next);
+    ++played;
+    ReadNext();
+    return true;
+}
+
+bool CReplayPlayer::Matches() const
+{
+    StateHash hash;
+    hash.World(world);
+    return hash.value == record.finalHash;
+}

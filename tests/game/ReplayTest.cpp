@@ -1,0 +1,469 @@
+#include "GameDriver.h"
+
+#include "CMatchRecorder.h"
+#include "CReplayVerifier.h"
+#include "ReplayFile.h"
+#include "StateHash.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Plays on a driver with a recorder attached; the finished matches are kept
+// as replay files.
+class Recording
+{
+public:
+    Recording()
+    {
+        recorder.SetFinished([this](const MatchRecord& r) { files.push_back(ReplayFile::Encode(r)); });
+        game.SetAfterTick([this] { recorder.AfterTick(); });
+    }
+    ~Recording() { game.SetAfterTick({}); }
+
+    void PlayUntilGameOver()
+    {
+        for (int turn = 0; turn < 20 && game.World().state != GameState::GameOver; ++turn)
+            game.PlayHittingTurn(3);
+    }
+    void Reset() { game.Start(); }
+
+    GameDriver game;
+    CMatchRecorder recorder{game.World(), game.Input()};
+    std::vector<Bytes> files;
+};
+
+// Read back and played again without the driver (the verifier uses the
+// process's clock and graphics system).
+CReplayVerifier::Result Verify(const Bytes& file)
+{
+    MatchRecord record;
+    std::string error;
+    if (!ReplayFile::Decode(file.data(), file.size(), record, error))
+        return {.reason = error};
+    return CReplayVerifier::Run(record);
+}
+
+MatchEnd EndOf(const Bytes& file)
+{
+    MatchRecord record;
+    std::string error;
+    EXPECT_TRUE(ReplayFile::Decode(file.data(), file.size(), record, error)) << error;
+    return record.end;
+}
+
+struct History
+{
+    const char* name;
+    std::function<void(Recording&)> play;
+    std::vector<MatchEnd> ends;
+};
+
+// Whatever happened before a Start, the match replays bit for bit.
+const History kHistories[] = {
+    {"fresh world to a winner",
+     [](Recording& r)
+     {
+         r.game.Start();
+         r.PlayUntilGameOver();
+     },
+     {MatchEnd::GameOver}},
+    {"odd idle ticks and a pause in Idle, then Reset mid-swing",
+     [](Recording& r)
+     {
+         for (int ms : {7, 33, 91, 1, 0, 1500})
+             r.game.Tick(Keys{}, ms);
+         r.game.Pause();
+         r.game.Tick(Keys{}, 40);
+         r.game.Start();
+         r.game.Tick(Keys{}, 13);
+         r.game.Pause();
+         r.game.Tick(Keys{}, 40);
+         r.game.Pause();
+         r.game.MoveAndLoad(2, 6.0f);
+         r.game.AimAndRelease(0.0f, 30.0f);
+         r.game.Tick(Keys{}, 25);
+         r.Reset();
+         r.game.Tick(Keys{}, 25);
+     },
+     {MatchEnd::Reset}},
+    {"a second match after a won one, a key held across the Reset and a stall",
+     [](Recording& r)
+     {
+         r.game.Start();
+         r.PlayUntilGameOver();
+         r.game.Tick({.left = true, .space = true}, 20);
+         r.Reset();
+         for (int i = 0; i < 30; ++i)
+             r.game.Tick({.left = true, .space = true}, 17 + i);
+         r.game.Start();
+         r.game.Tick({.left = true}, 25);
+         r.game.Tick(Keys{}, 2500);
+         r.game.PlayMissingTurn();
+         r.Reset();
+         r.game.Tick();
+     },
+     {MatchEnd::GameOver, MatchEnd::Reset}},
+    {"Start and Reset in one tick records nothing",
+     [](Recording& r)
+     {
+         r.game.Start();
+         r.Reset();
+         r.game.Tick();
+     },
+     {}},
+};
+
+TEST(Replay, RecordedMatchesReplayExactly)
+{
+    for (const History& history : kHistories)
+    {
+        SCOPED_TRACE(history.name);
+        std::vector<Bytes> files;
+        {
+            Recording r;
+            history.play(r);
+            files = r.files;
+        }
+        ASSERT_EQ(files.size(), history.ends.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+        {
+            EXPECT_EQ(EndOf(files[i]), history.ends[i]);
+            EXPECT_LT(files[i].size(), 64u * 1024);
+            const CReplayVerifier::Result result = Verify(files[i]);
+            EXPECT_TRUE(result.matches) << result.reason;
+        }
+    }
+}
+
+// Random play: the scripted player with random plans, random keys and
+// events on top, random tick lengths of 0-100 ms. JAXO_RANDOM_MATCHES
+// asks for more matches than the default.
+TEST(Replay, RandomMatchesReplayExactly)
+{
+    const char* asked = std::getenv("JAXO_RANDOM_MATCHES");
+    const std::size_t wanted = asked ? std::strtoul(asked, nullptr, 10) : 200;
+    std::mt19937 random(20261215);
+    const auto chance = [&random](int in)
+    {
+        return random() % static_cast<unsigned>(in) == 0;
+    };
+    std::vector<Bytes> files;
+    {
+        Recording r;
+        CScriptedPlayer player;
+        for (long tick = 0; r.files.size() < wanted && tick < 20000 * static_cast<long>(wanted); ++tick)
+        {
+            if (!r.game.World().MatchRunning() && chance(50))
+            {
+                const auto aim = static_cast<CScriptedPlayer::Aim>(random() % 3);
+                player.SetPlan({.startDelay = static_cast<int>(random() % 5),
+                                .towardsMiddle = chance(2),
+                                .walkTicks = 1 + static_cast<int>(random() % 40),
+                                .jumpAt = static_cast<int>(random() % 30) - 10,
+                                .bunch = 1 + static_cast<int>(random() % 3),
+                                .aim = aim,
+                                .minPower = 1.0f + static_cast<float>(random() % 90) / 10.0f,
+                                .aimMoves = static_cast<int>(random() % 4),
+                                .playsMatches = true});
+            }
+            TickCommand command;
+            player.AddInput(r.game.World(), command);
+            if (chance(6))
+                command.keys = static_cast<std::uint8_t>(random() & 0x1f);
+            if (chance(40))
+            {
+                auto type = static_cast<CommandType>(1 + random() % 9);
+                // Start and Reset rarely, so matches run long enough to end.
+                if (type == CommandType::StartReset && !chance(20))
+                    type = CommandType::Pause;
+                const float x = static_cast<float>(static_cast<int>(random() % 2800) - 1400) / 10.0f;
+                const float y = static_cast<float>(static_cast<int>(random() % 1100) - 500) / 10.0f;
+                command.Add({type, x, y});
+            }
+            r.game.Tick(command, static_cast<int>(random() % 101));
+        }
+        files = r.files;
+    }
+    ASSERT_EQ(files.size(), wanted);
+    int mismatches = 0;
+    int gameOvers = 0;
+    for (const Bytes& file : files)
+    {
+        const CReplayVerifier::Result result = Verify(file);
+        if (!result.matches)
+            ADD_FAILURE() << "match " << &file - files.data() << ": " << result.reason;
+        mismatches += result.matches ? 0 : 1;
+        gameOvers += EndOf(file) == MatchEnd::GameOver ? 1 : 0;
+    }
+    EXPECT_EQ(mismatches, 0);
+    // The random play must not only ever be reset.
+    EXPECT_GT(gameOvers, static_cast<int>(wanted) / 10);
+}
+
+// One short match as a file, and as the record it was made from.
+struct Sample
+{
+    Sample()
+    {
+        Recording r;
+        r.game.Start();
+        r.game.MoveAndLoad(1);
+        r.game.AimAndRelease(10.0f, 10.0f);
+        r.game.Tick();
+        r.Reset();
+        r.game.Tick();
+        file = r.files.at(0);
+        std::string error;
+        EXPECT_TRUE(ReplayFile::Decode(file.data(), file.size(), record, error)) << error;
+    }
+    Bytes file;
+    MatchRecord record;
+};
+
+void Rechecksum(Bytes& file)
+{
+    StateHash hash;
+    hash.Bytes(file.data(), file.size() - 8);
+    for (int i = 0; i < 8; ++i)
+        file[file.size() - 8 + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(hash.value >> (8 * i));
+}
+
+struct BadFile
+{
+    const char* name;
+    std::function<Bytes(const Sample&)> make;
+    const char* error;
+};
+
+Bytes WithRecord(const Sample& s, const std::function<void(MatchRecord&)>& change)
+{
+    MatchRecord r = s.record;
+    change(r);
+    return ReplayFile::Encode(r);
+}
+
+const BadFile kBadFiles[] = {
+    {"empty", [](const Sample&) { return Bytes(); }, "truncated"},
+    {"a picture", [](const Sample&) { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}; },
+     "not a Jaxo replay file"},
+    {"cut in the magic", [](const Sample& s) { return Bytes(s.file.begin(), s.file.begin() + 5); },
+     "truncated"},
+    {"cut in the header", [](const Sample& s) { return Bytes(s.file.begin(), s.file.begin() + 11); },
+     "truncated"},
+    {"cut in the body", [](const Sample& s) { return Bytes(s.file.begin(), s.file.begin() + 100); },
+     "truncated"},
+    {"one byte short", [](const Sample& s) { return Bytes(s.file.begin(), s.file.end() - 1); }, "truncated"},
+    {"a byte more",
+     [](const Sample& s)
+     {
+         Bytes b = s.file;
+         b.push_back(0);
+         return b;
+     },
+     "bytes after the end"},
+    {"one bit flipped",
+     [](const Sample& s)
+     {
+         Bytes b = s.file;
+         b[b.size() / 2] ^= 0x10;
+         return b;
+     },
+     "checksum"},
+    {"a newer format",
+     [](const Sample& s)
+     {
+         Bytes b = s.file;
+         b[8] = 2;
+         return b;
+     },
+     "newer Jaxo (replay format 2"},
+    {"format 0",
+     [](const Sample& s)
+     {
+         Bytes b = s.file;
+         b[8] = 0;
+         Rechecksum(b);
+         return b;
+     },
+     "replay format 0"},
+    {"a body longer than the file",
+     [](const Sample& s)
+     {
+         Bytes b = s.file;
+         b[13] = 0x7f;
+         return b;
+     },
+     "truncated"},
+    {"game mode", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.gameMode = 200; }); },
+     "game mode out of range"},
+    {"match end",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.end = static_cast<MatchEnd>(9); }); },
+     "match end out of range"},
+    {"start time", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.startTime = -5; }); },
+     "start time out of range"},
+    {"no ticks", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.ticks = 0; }); },
+     "tick count out of range"},
+    {"more ticks than the stream holds",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.ticks += 1; }); }, "ends early"},
+    {"fewer ticks than the stream holds",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.ticks -= 1; }); },
+     "after the last tick"},
+    {"power", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.start.power = 50.0f; }); },
+     "power out of range"},
+    {"a state a match cannot start in",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.start.state = GameState::Flying; }); },
+     "state out of range"},
+    {"a NaN velocity",
+     [](const Sample& s)
+     {
+         return WithRecord(s, [](MatchRecord& r)
+                           { r.start.heroes[1].velocity.y = std::numeric_limits<float>::quiet_NaN(); });
+     },
+     "hero velocity out of range"},
+    {"a figure too large",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.start.heroes[0].tree.count = 17; }); },
+     "hero figure out of range"},
+    {"an unknown tick record",
+     [](const Sample& s)
+     {
+         return WithRecord(s,
+                           [](MatchRecord& r)
+                           {
+                               r.stream = {0xe0};
+                               r.ticks = 1;
+                           });
+     },
+     "unknown tick record"},
+    {"nine events in a tick",
+     [](const Sample& s)
+     {
+         return WithRecord(
+             s,
+             [](MatchRecord& r)
+             {
+                 r.stream = {TickStreamWriter::KindEvents << TickStreamWriter::kKindShift, 0, 9};
+                 r.ticks = 1;
+             });
+     },
+     "event count out of range"},
+    {"an infinite aim point",
+     [](const Sample& s)
+     {
+         return WithRecord(s,
+                           [](MatchRecord& r)
+                           {
+                               r.stream = {TickStreamWriter::KindEvents << TickStreamWriter::kKindShift,
+                                           0,
+                                           1,
+                                           static_cast<std::uint8_t>(CommandType::AimPress),
+                                           0,
+                                           0,
+                                           0x80,
+                                           0x7f,
+                                           0,
+                                           0,
+                                           0,
+                                           0};
+                               r.ticks = 1;
+                           });
+     },
+     "event point out of range"},
+    {"a run past the tick count",
+     [](const Sample& s)
+     {
+         return WithRecord(s,
+                           [](MatchRecord& r)
+                           {
+                               r.stream = {TickStreamWriter::KindRun << TickStreamWriter::kKindShift, 0xff,
+                                           0xff, 0xff, 0x7f};
+                               r.ticks = 1000;
+                           });
+     },
+     "more ticks than declared"},
+};
+
+TEST(ReplayFile, BadFilesGiveOneLineReasons)
+{
+    const Sample sample;
+    for (const BadFile& bad : kBadFiles)
+    {
+        SCOPED_TRACE(bad.name);
+        const Bytes file = bad.make(sample);
+        MatchRecord record;
+        std::string error;
+        EXPECT_FALSE(ReplayFile::Decode(file.data(), file.size(), record, error));
+        EXPECT_NE(error.find(bad.error), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(ReplayFile, SavedFileLoadsAndMissingOneSaysWhy)
+{
+    const Sample sample;
+    const std::string path = testing::TempDir() + "jaxo-replay-test.jaxo-replay";
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Save(path, sample.record, error)) << error;
+    MatchRecord loaded;
+    ASSERT_TRUE(ReplayFile::Load(path, loaded, error)) << error;
+    EXPECT_EQ(ReplayFile::Encode(loaded), sample.file);
+    std::remove(path.c_str());
+    EXPECT_FALSE(ReplayFile::Load(path, loaded, error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    EXPECT_FALSE(ReplayFile::Save("/nonexistent-dir/x.jaxo-replay", sample.record, error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+}
+
+// Random flips, truncations and appended bytes, with and without a mended
+// checksum: never a crash or a hang, and what reads back plays.
+TEST(ReplayFile, DamagedFilesNeverCrash)
+{
+    const Sample sample;
+    std::mt19937 random(99);
+    int read = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        Bytes b = sample.file;
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int c = 0; c < changes && !b.empty(); ++c)
+        {
+            switch (random() % 4)
+            {
+            case 0:
+                b.resize(random() % b.size());
+                break;
+            case 1:
+                b.push_back(static_cast<std::uint8_t>(random()));
+                break;
+            default:
+                b[random() % b.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+            }
+        }
+        if (b.size() >= 22 && random() % 2 == 0)
+            Rechecksum(b);
+        MatchRecord record;
+        std::string error;
+        if (ReplayFile::Decode(b.data(), b.size(), record, error))
+        {
+            ++read;
+            CReplayVerifier::Run(record);
+        }
+        else
+            EXPECT_FALSE(error.empty());
+    }
+    SUCCEED() << read << " damaged files still read";
+}
+
+} // namespace
