@@ -2,17 +2,26 @@
 
 #include "CJaxoDlg.h"
 #include "HZRD3D_GraphicsSystem.h"
+#include "HeldSoundSystem.h"
 
-CJaxoApp::CJaxoApp() : graphics(HZRD3D_GraphicsSystem::GetInstance()) {}
+CJaxoApp::CJaxoApp() : graphics(HZRD3D_GraphicsSystem::GetInstance()), gameWorld(HoldSound()) {}
 
 CJaxoApp::~CJaxoApp()
 {
     graphics.ReleaseContext();
 }
 
+std::unique_ptr<SoundSystem> CJaxoApp::HoldSound()
+{
+    auto held = std::make_unique<HeldSoundSystem>(CreateSoundSystem());
+    heldSound = held.get();
+    return held;
+}
+
 bool CJaxoApp::InitInstance(const std::function<void(CJaxoDlg&)>& prepare)
 {
     CJaxoDlg dialog(gameWorld);
+    dialog.SetFirstFrameAction([this] { heldSound->Release(); });
     if (prepare)
     {
         prepare(dialog);

@@ -3,9 +3,12 @@
 #include "CGameWorld.h"
 
 #include <functional>
+#include <memory>
 
 class CJaxoDlg;
+class HeldSoundSystem;
 class HZRD3D_GraphicsSystem;
+class SoundSystem;
 
 // The application: the graphics system first, then the one game world, both
 // before any window; the dialog runs inside InitInstance.
@@ -26,8 +29,13 @@ public:
     int ExitStatus() const { return exitStatus; }
 
 private:
+    // The game's sound, held until the first frame is up.
+    std::unique_ptr<SoundSystem> HoldSound();
+
     HZRD3D_GraphicsSystem& graphics;
     int exitStatus = 0;
+    // Set while the world is made, so declared before it.
+    HeldSoundSystem* heldSound = nullptr;
 
 public:
     CGameWorld gameWorld;

@@ -172,6 +172,11 @@ void CJaxoDlg::OnTimer()
     worldHandler.SetWorldBounds(world.worldViewBox);
     worldHandler.DrawView();
     editorHandler.DrawView();
+    if (firstFrameAction && !editorHandler.viewWindow.LastShownFrame().isNull())
+    {
+        // Queued behind this tick's paints.
+        QTimer::singleShot(0, this, std::exchange(firstFrameAction, nullptr));
+    }
     if (tickObserver)
     {
         tickObserver->TickEnds();

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -58,6 +59,9 @@ public:
     // Call before OnInitDialog.
     void UseSettings(CGameSettings&& kept) { settings = std::move(kept); }
     const CGameSettings& Settings() const { return settings; }
+    // Run once, just after the first frames are up (to start slow work that
+    // must not delay them).
+    void SetFirstFrameAction(std::function<void()> action) { firstFrameAction = std::move(action); }
 
     CKeyboardInput keyboard;
     QIcon appIcon;
@@ -91,6 +95,7 @@ private:
     QTimer tickTimer;
     CTickObserver* tickObserver = nullptr;
     CommandSource* commandSource = nullptr;
+    std::function<void()> firstFrameAction;
     bool statusConnected = false;
     bool askingToQuit = false;
     CGameSettings settings;

@@ -162,6 +162,7 @@ void CMatchMeasure::TickEnds()
     {
         firstFrameSinceMain = Milliseconds(now - mainStarted);
         firstFrameSinceProcess = SecondsSinceProcessStart() * 1000.0;
+        firstFrameCpu = CpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID) / 1e6;
     }
     if (finished)
     {
@@ -198,8 +199,9 @@ void CMatchMeasure::Finish()
                 runCpu / double(wallTime.size()));
     PrintRow("tick period", Summarise(periods));
     std::printf("  peak resident memory       %.1f MB\n", usage.ru_maxrss / 1024.0);
-    std::printf("  first drawn frame          %.0f ms after process start (%.0f ms after main)\n",
-                firstFrameSinceProcess, firstFrameSinceMain);
+    std::printf(
+        "  first drawn frame          %.0f ms after process start (%.0f ms after main, %.0f ms of CPU)\n",
+        firstFrameSinceProcess, firstFrameSinceMain, firstFrameCpu);
     std::fflush(stdout);
     QTimer::singleShot(0, &dialog, [this]() { dialog.reject(); });
 }

@@ -55,6 +55,9 @@ private:
     std::vector<double> wallTime;
     double firstFrameSinceProcess = -1.0;
     double firstFrameSinceMain = -1.0;
+    // CPU of the whole process up to the first frame; the wall figures above
+    // grow with the machine's load, this one hardly.
+    double firstFrameCpu = -1.0;
 
     CScriptedPlayer player;
     int turns = 0;

@@ -66,5 +66,12 @@ QImage DecodeImageFile(const std::string& path, std::string* error)
     {
         return fail(reader.errorString().toStdString());
     }
-    return image.convertToFormat(QImage::Format_RGBA8888);
+    // JPEGs come as RGB32 and pictures with alpha as ARGB32 already.
+    return StraightImage(image);
+}
+
+QImage StraightImage(const QImage& image)
+{
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    return image.format() == format ? image : image.convertToFormat(format);
 }

@@ -1,9 +1,11 @@
 #include "RasterTexture.h"
 
+#include "ImageDecoder.h"
+
 #include <algorithm>
 
 RasterTexture::RasterTexture(const QImage& image)
-    : source(image.convertToFormat(QImage::Format_ARGB32)), hasAlpha(source.hasAlphaChannel())
+    : source(StraightImage(image)), hasAlpha(source.hasAlphaChannel())
 {
     if (hasAlpha)
     {
@@ -50,6 +52,11 @@ const QImage& RasterTexture::Scaled(int width, int height, bool mirrorX, bool mi
     if (blended)
     {
         image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    else if (!source.hasAlphaChannel())
+    {
+        // Opaque pictures are RGB32 already.
+        image = source;
     }
     else
     {

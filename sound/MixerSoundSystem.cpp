@@ -1,7 +1,6 @@
 #include "MixerSoundSystem.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "MixerLibrary.h"
 
 #include <dlfcn.h>
 
@@ -90,18 +89,18 @@ struct MixerSoundSystem::Sounds
         return found == chunks.end() ? nullptr : found->second;
     }
 
-    void FreeAll()
+    void FreeAll(const MixerLibrary& mixer)
     {
-        Mix_HaltMusic();
+        mixer.HaltMusic();
         for (const Stream& stream : streams)
         {
-            Mix_FreeMusic(stream.music);
+            mixer.FreeMusic(stream.music);
         }
         streams.clear();
-        Mix_HaltChannel(-1);
+        mixer.HaltChannel(-1);
         for (const auto& [slot, chunk] : chunks)
         {
-            Mix_FreeChunk(chunk);
+            mixer.FreeChunk(chunk);
         }
         chunks.clear();
     }
@@ -118,9 +117,9 @@ MixerSoundSystem::~MixerSoundSystem()
     {
         return;
     }
-    sounds->FreeAll();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sounds->FreeAll(*mixer);
+    mixer->CloseAudio();
+    mixer->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool MixerSoundSystem::Init(int mixRate, int channels)
@@ -134,35 +133,41 @@ bool MixerSoundSystem::Init(int mixRate, int channels)
     {
         return false;
     }
-    channelCount = Mix_AllocateChannels(channels);
+    channelCount = mixer->AllocateChannels(channels);
     ApplyVolumes();
     return true;
 }
 
 bool MixerSoundSystem::OpenDevice(int mixRate)
 {
-    // SDL would otherwise take over Ctrl+C, which must still end the game.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    QuietAlsa quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    const MixerLibrary* library = MixerLibrary::Get(&failureReason);
+    if (library == nullptr)
     {
-        failureReason = SDL_GetError();
         return false;
     }
-    const char* driver = SDL_GetCurrentAudioDriver();
+    // SDL would otherwise take over Ctrl+C, which must still end the game.
+    library->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    QuietAlsa quiet;
+    if (library->InitSubSystem(SDL_INIT_AUDIO) != 0)
+    {
+        failureReason = library->GetError();
+        return false;
+    }
+    const char* driver = library->GetCurrentAudioDriver();
     if (driver != nullptr && std::strcmp(driver, "disk") == 0)
     {
         failureReason = "SDL's disk driver writes files, not sound";
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        library->QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    if (Mix_OpenAudio(mixRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0)
+    if (library->OpenAudio(mixRate, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0)
     {
-        failureReason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        failureReason = library->GetError();
+        library->QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     failureReason.clear();
+    mixer = library;
     open = true;
     return true;
 }
@@ -173,7 +178,7 @@ SoundStream MixerSoundSystem::OpenStream(const std::string& file, bool loop)
     {
         return SoundStream();
     }
-    Mix_Music* music = Mix_LoadMUS(file.c_str());
+    Mix_Music* music = mixer->LoadMUS(file.c_str());
     if (music == nullptr)
     {
         return SoundStream();
@@ -193,7 +198,7 @@ void MixerSoundSystem::PlayStream(int channel, SoundStream stream)
     const Sounds::Stream* found = sounds->FindStream(stream);
     if (found != nullptr && ChannelInRange(channel))
     {
-        Mix_PlayMusic(found->music, found->loop ? -1 : 0);
+        mixer->PlayMusic(found->music, found->loop ? -1 : 0);
     }
 }
 
@@ -203,11 +208,11 @@ SoundSample MixerSoundSystem::LoadSample(int slot, const std::string& file)
     {
         return SoundSample();
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* chunk = mixer->LoadWAV_RW(mixer->RWFromFile(file.c_str(), "rb"), 1);
     const auto old = sounds->chunks.find(slot);
     if (old != sounds->chunks.end())
     {
-        Mix_FreeChunk(old->second); // also halts the channels playing it
+        mixer->FreeChunk(old->second); // also halts the channels playing it
         sounds->chunks.erase(old);
     }
     if (chunk == nullptr)
@@ -223,18 +228,18 @@ void MixerSoundSystem::PlaySample(int channel, SoundSample sample)
     Mix_Chunk* chunk = sounds->FindChunk(sample);
     if (chunk != nullptr && ChannelInRange(channel))
     {
-        Mix_PlayChannel(channel, chunk, 0);
+        mixer->PlayChannelTimed(channel, chunk, 0, -1);
     }
 }
 
 bool MixerSoundSystem::IsChannelBusy(int channel) const
 {
-    return ChannelInRange(channel) && Mix_Playing(channel) != 0;
+    return ChannelInRange(channel) && mixer->Playing(channel) != 0;
 }
 
 bool MixerSoundSystem::IsStreamPlaying() const
 {
-    return open && Mix_PlayingMusic() != 0;
+    return open && mixer->PlayingMusic() != 0;
 }
 
 bool MixerSoundSystem::ChannelInRange(int channel) const
@@ -255,16 +260,16 @@ void MixerSoundSystem::ApplyVolumes() const
     {
         return;
     }
-    Mix_VolumeMusic(MixerVolume(musicVolume));
-    Mix_Volume(-1, MixerVolume(effectsVolume));
+    mixer->VolumeMusic(MixerVolume(musicVolume));
+    mixer->Volume(-1, MixerVolume(effectsVolume));
 }
 
 int MixerSoundSystem::MusicMixerVolume() const
 {
-    return open ? Mix_VolumeMusic(-1) : -1;
+    return open ? mixer->VolumeMusic(-1) : -1;
 }
 
 int MixerSoundSystem::ChannelMixerVolume(int channel) const
 {
-    return ChannelInRange(channel) ? Mix_Volume(channel, -1) : -1;
+    return ChannelInRange(channel) ? mixer->Volume(channel, -1) : -1;
 }

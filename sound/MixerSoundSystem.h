@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 
-// Sound through SDL2_mixer. The music stream goes to the mixer's music line,
-// which decodes from the file as it plays and leaves every numbered channel
-// to the effects; effects are decoded into memory when loaded.
+class MixerLibrary;
+
+// Sound through SDL2_mixer, opened at run time by the first Init. The music stream goes to the mixer's music
+// line, which decodes from the file as it plays and leaves every numbered channel to the effects; effects are
+// decoded into memory when loaded.
 class MixerSoundSystem : public SoundSystem
 {
 public:
@@ -41,6 +43,8 @@ private:
     bool ChannelInRange(int channel) const;
     void ApplyVolumes() const;
 
+    // Set once the device is open.
+    const MixerLibrary* mixer = nullptr;
     bool open = false;
     int channelCount = 0;
     std::string failureReason;

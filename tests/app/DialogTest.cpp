@@ -574,4 +574,24 @@ TEST_F(DialogTest, SoundControlsSetTheVolumesAndMMutes)
     EXPECT_EQ(dialog->Settings().MusicVolume(), 50);
     EXPECT_EQ(dialog->Settings().EffectsVolume(), 20);
 }
+
+// Slow start-up work (the sound device) waits for the first frame, and runs
+// once.
+TEST_F(DialogTest, TheFirstFrameActionRunsOnceJustAfterTheFirstFrame)
+{
+    int runs = 0;
+    dialog->SetFirstFrameAction([&runs] { ++runs; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+
+    Tick();
+    ASSERT_FALSE(dialog->editorHandler.viewWindow.LastShownFrame().isNull());
+    EXPECT_EQ(runs, 0) << "ran inside the tick, before its paints";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+
+    Tick(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
 } // namespace
