@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "CDialogLayout.h"
 #include "CGameWorld.h"
+#include "CTickDriver.h"
 #include "CTickObserver.h"
 #include "CommandSource.h"
 #include "ControlIds.h"
@@ -27,7 +28,8 @@
 #include <utility>
 
 CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
-    : QDialog(parent), input(world), worldHandler(world, input), editorHandler(world, input), world(world)
+    : QDialog(parent), input(world), recorder(world, input), worldHandler(world, input),
+      editorHandler(world, input), world(world)
 {
     appIcon = CreateAppIcon();
     setWindowTitle(QStringLiteral("Jaxo"));
@@ -144,6 +146,33 @@ void CJaxoDlg::OnTimer()
     {
         tickObserver->TickBegins();
     }
+    if (tickDriver)
+    {
+        tickDriver->PlayTick();
+    }
+    else
+    {
+        PlayersTick();
+    }
+    ShowCounters();
+    ShowButtons();
+    editorHandler.SetWorldBounds(world.editorViewBox);
+    worldHandler.SetWorldBounds(world.worldViewBox);
+    worldHandler.DrawView();
+    editorHandler.DrawView();
+    if (firstFrameAction && !editorHandler.viewWindow.LastShownFrame().isNull())
+    {
+        // Queued behind this tick's paints.
+        QTimer::singleShot(0, this, std::exchange(firstFrameAction, nullptr));
+    }
+    if (tickObserver)
+    {
+        tickObserver->TickEnds();
+    }
+}
+
+void CJaxoDlg::PlayersTick()
+{
     keyboard.Read();
     TickCommand command;
     command.keys = HeldKeys();
@@ -166,21 +195,7 @@ void CJaxoDlg::OnTimer()
         }
     }
     input.ApplyTick(command);
-    ShowCounters();
-    ShowButtons();
-    editorHandler.SetWorldBounds(world.editorViewBox);
-    worldHandler.SetWorldBounds(world.worldViewBox);
-    worldHandler.DrawView();
-    editorHandler.DrawView();
-    if (firstFrameAction && !editorHandler.viewWindow.LastShownFrame().isNull())
-    {
-        // Queued behind this tick's paints.
-        QTimer::singleShot(0, this, std::exchange(firstFrameAction, nullptr));
-    }
-    if (tickObserver)
-    {
-        tickObserver->TickEnds();
-    }
+    recorder.AfterTick();
 }
 
 std::uint8_t CJaxoDlg::HeldKeys() const
@@ -277,12 +292,18 @@ void CJaxoDlg::OnPause()
 
 void CJaxoDlg::OnGameMode()
 {
-    input.ApplyEvent({CommandType::GameMode});
+    if (!tickDriver)
+    {
+        input.ApplyEvent({CommandType::GameMode});
+    }
 }
 
 void CJaxoDlg::ApplyButton(CommandType type)
 {
-    input.ApplyEvent({type});
+    if (!tickDriver)
+    {
+        input.ApplyEvent({type});
+    }
     ShowButtons();
 }
 

@@ -4,6 +4,7 @@
 #include "CGameInput.h"
 #include "CGameSettings.h"
 #include "CKeyboardInput.h"
+#include "CMatchRecorder.h"
 #include "CSoundPanel.h"
 #include "CWindowPlacement.h"
 #include "CWorldHandler.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 class CGameWorld;
+class CTickDriver;
 class CTickObserver;
 class CommandSource;
 
@@ -55,6 +57,8 @@ public:
     // Plays along with the keyboard and mouse (its keys and events join each
     // tick's); null for none.
     void SetCommandSource(CommandSource* source) { commandSource = source; }
+    // Plays the ticks instead of the players (a replay); null for none.
+    void SetTickDriver(CTickDriver* driver) { tickDriver = driver; }
     // Where the player's choices are kept; until then, in memory only.
     // Call before OnInitDialog.
     void UseSettings(CGameSettings&& kept) { settings = std::move(kept); }
@@ -66,6 +70,8 @@ public:
     CKeyboardInput keyboard;
     QIcon appIcon;
     CGameInput input;
+    // Every match played in this window, as it is played.
+    CMatchRecorder recorder;
     CWorldHandler worldHandler;
     CEditorHandler editorHandler;
 
@@ -82,6 +88,8 @@ private:
     void OnExit();
     // Replaces a placeholder by the handler's window and attaches the handler.
     bool InstallView(CAppHandlerBase& handler, int placeholderId);
+    // The keyboard's and the command source's input for one tick, applied and recorded.
+    void PlayersTick();
     // The keys held at this tick's read.
     std::uint8_t HeldKeys() const;
     // A button's command, then the buttons that follow from it.
@@ -96,6 +104,7 @@ private:
     CTickObserver* tickObserver = nullptr;
     CommandSource* commandSource = nullptr;
     std::function<void()> firstFrameAction;
+    CTickDriver* tickDriver = nullptr;
     bool statusConnected = false;
     bool askingToQuit = false;
     CGameSettings settings;

@@ -31,6 +31,15 @@ struct Parser
                        "card draws it (auto, the default). The JAXO_RENDERER environment variable "
                        "sets the same."),
         QStringLiteral("auto|gl|raster")};
+    QCommandLineOption replay{QStringLiteral("replay"),
+                              QStringLiteral("Play the recorded match in FILE in the window (P or Space "
+                                             "pauses, + and - or F change the speed)."),
+                              QStringLiteral("FILE")};
+    QCommandLineOption verify{
+        QStringLiteral("verify"),
+        QStringLiteral("Play the recorded match in FILE again without a window and check "
+                       "its final state: exit 0 when it matches, 1 otherwise."),
+        QStringLiteral("FILE")};
     QCommandLineOption probe{QStringLiteral("probe-opengl")};
 
     Parser()
@@ -38,7 +47,8 @@ struct Parser
         parser.setApplicationDescription(QStringLiteral("A two-player, turn-based artillery game."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         probe.setFlags(QCommandLineOption::HiddenFromHelp);
-        for (const QCommandLineOption* option : {&help, &version, &measure, &renderer, &probe})
+        for (const QCommandLineOption* option :
+             {&help, &version, &measure, &renderer, &replay, &verify, &probe})
         {
             parser.addOption(*option);
         }
@@ -113,6 +123,20 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
                               QStringLiteral("--renderer takes auto, gl or raster, not '%1'").arg(name));
         }
         result.options.renderer = name;
+    }
+    result.options.replayFile = parser.parser.value(parser.replay);
+    result.options.verifyFile = parser.parser.value(parser.verify);
+    const int modes = (parser.parser.isSet(parser.replay) ? 1 : 0) +
+                      (parser.parser.isSet(parser.verify) ? 1 : 0) +
+                      (parser.parser.isSet(parser.measure) ? 1 : 0);
+    if (modes > 1)
+    {
+        return UsageError(parser, QStringLiteral("--replay, --verify and --measure exclude each other"));
+    }
+    if ((parser.parser.isSet(parser.replay) && result.options.replayFile.isEmpty()) ||
+        (parser.parser.isSet(parser.verify) && result.options.verifyFile.isEmpty()))
+    {
+        return UsageError(parser, QStringLiteral("--replay and --verify need a file name"));
     }
     result.options.probeOpenGl = parser.parser.isSet(parser.probe);
     return result;

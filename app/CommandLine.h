@@ -11,6 +11,9 @@ struct CommandLineOptions
     double measureSeconds = 0.0;
     // The device asked for: "auto", "gl" or "raster"; empty when not given.
     QString renderer;
+    // A replay file to play in the window, or to check without one.
+    QString replayFile;
+    QString verifyFile;
     // Run as the child that looks at the machine's OpenGL, nothing else.
     bool probeOpenGl = false;
 };

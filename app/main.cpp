@@ -1,10 +1,14 @@
 #include "CJaxoApp.h"
 #include "CJaxoDlg.h"
 #include "CMatchMeasure.h"
+#include "CReplayKeeper.h"
+#include "CReplayWindow.h"
 #include "CommandLine.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "DisplayFailure.h"
 #include "RendererChoice.h"
+#include "ReplayFile.h"
+#include "VerifyCommand.h"
 
 #include <QApplication>
 
@@ -90,6 +94,22 @@ int main(int argc, char* argv[])
     {
         return RunOpenGlProbe(argc, argv);
     }
+    if (!options.verifyFile.isEmpty())
+    {
+        return VerifyCommand(options.verifyFile.toStdString(), stdout, stderr);
+    }
+    // A bad file is told before any window opens.
+    MatchRecord replay;
+    if (!options.replayFile.isEmpty())
+    {
+        std::string error;
+        if (!ReplayFile::Load(options.replayFile.toStdString(), replay, error))
+        {
+            std::fprintf(stderr, "jaxo: %s: %s\n", options.replayFile.toLocal8Bit().constData(),
+                         error.c_str());
+            return 1;
+        }
+    }
     if (!HasDisplay())
     {
         std::fprintf(stderr,
@@ -119,6 +139,8 @@ int main(int argc, char* argv[])
     {
         CJaxoApp app;
         std::unique_ptr<CMatchMeasure> measure;
+        std::unique_ptr<CReplayWindow> replayWindow;
+        std::unique_ptr<CReplayKeeper> keeper;
         app.InitInstance(
             [&](CJaxoDlg& dialog)
             {
@@ -128,6 +150,15 @@ int main(int argc, char* argv[])
                     measure = std::make_unique<CMatchMeasure>(dialog, app.gameWorld, options.measureSeconds,
                                                               started);
                     measure->Attach();
+                }
+                if (!options.replayFile.isEmpty())
+                {
+                    replayWindow = std::make_unique<CReplayWindow>(dialog, app.gameWorld, std::move(replay));
+                }
+                else
+                {
+                    keeper = std::make_unique<CReplayKeeper>(dialog,
+                                                             CReplayArchive(CReplayArchive::DefaultFolder()));
                 }
             });
         return app.ExitStatus();

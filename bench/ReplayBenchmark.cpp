@@ -2,27 +2,17 @@
 // tick), and re-simulating a recorded match headless as `jaxo --verify`
 // does (how many times faster than real time).
 #include "AllocationCounter.h"
-#include "CGameInput.h"
-#include "CGameWorld.h"
 #include "CMatchRecorder.h"
 #include "CReplayVerifier.h"
-#include "CScriptedPlayer.h"
-#include "GameConstants.h"
-#include "HZRD3D_GraphicsSystem.h"
-#include "HeadlessDevice.h"
-#include "RecordingSoundSystem.h"
+#include "HeadlessMatch.h"
 #include "ReplayFile.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace
 {
-
-std::int32_t now = 0;
 
 struct Recorded
 {
@@ -36,40 +26,21 @@ struct Recorded
 Recorded RecordMatches(int count)
 {
     Recorded recorded;
-    now = 0;
-    HZR_Timer::SetClockSource([] { return now; });
-    auto& graphics = HZRD3D_GraphicsSystem::GetInstance();
-    graphics.CreateHeadlessContext()->SetRecording(false);
+    HeadlessMatch match;
+    CMatchRecorder recorder(match.World(), match.Input());
+    recorder.SetFinished([&](const MatchRecord& r) { recorded.matches.push_back(r); });
+    for (int i = 0; i < 1000000 && static_cast<int>(recorded.matches.size()) < count; ++i)
     {
-        CGameWorld world(std::make_unique<RecordingSoundSystem>());
-        CGameInput input(world);
-        CMatchRecorder recorder(world, input);
-        recorder.SetFinished([&](const MatchRecord& r) { recorded.matches.push_back(r); });
-        CScriptedPlayer player({.towardsMiddle = true,
-                                .walkTicks = 30,
-                                .jumpAt = 10,
-                                .bunch = 3,
-                                .aim = CScriptedPlayer::Aim::Opponent,
-                                .minPower = 9.0f,
-                                .playsMatches = true});
-        for (int i = 0; i < 1000000 && static_cast<int>(recorded.matches.size()) < count; ++i)
+        match.Tick();
+        const bool wasRecording = recorder.Recording();
+        const long long before = AllocationCount();
+        recorder.AfterTick();
+        if (wasRecording && recorder.Recording())
         {
-            TickCommand command;
-            player.AddInput(world, command);
-            now += kTickMilliseconds;
-            input.ApplyTick(command);
-            const bool wasRecording = recorder.Recording();
-            const long long before = AllocationCount();
-            recorder.AfterTick();
-            if (wasRecording && recorder.Recording())
-            {
-                recorded.tickAllocations += AllocationCount() - before;
-                ++recorded.recordedTicks;
-            }
+            recorded.tickAllocations += AllocationCount() - before;
+            ++recorded.recordedTicks;
         }
     }
-    graphics.ReleaseContext();
-    HZR_Timer::SetClockSource({});
     return recorded;
 }
 

@@ -32,21 +32,27 @@ TEST_P(CommandLineTest, RunsOrExitsWithTheRightCodeAndText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
-                         ::testing::Values(Case{{}, true, 0, ""},
-                                           Case{{"--help"}, false, 0, "--measure <SECONDS>"},
-                                           Case{{"-h"}, false, 0, "Usage: jaxo [options]"},
-                                           Case{{"--version"}, false, 0, "jaxo 1.0\n"},
-                                           Case{{"--bogus"}, false, 2, "Unknown option 'bogus'"},
-                                           Case{{"--measure"}, false, 2, "Missing value after '--measure'"},
-                                           Case{{"--measure", "abc"}, false, 2, "--measure needs"},
-                                           Case{{"--measure", "0"}, false, 2, "--measure needs"},
-                                           Case{{"--measure", "-3"}, false, 2, "--measure needs"},
-                                           Case{{"--measure", "nan"}, false, 2, "--measure needs"},
-                                           Case{{"--measure", "1e9"}, false, 2, "--measure needs"},
-                                           Case{{"--help"}, false, 0, "--renderer <auto|gl|raster>"},
-                                           Case{{"--renderer", "vulkan"}, false, 2, "--renderer takes"},
-                                           Case{{"level.txt"}, false, 2, "unexpected argument 'level.txt'"}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(Case{{}, true, 0, ""}, Case{{"--help"}, false, 0, "--measure <SECONDS>"},
+                      Case{{"-h"}, false, 0, "Usage: jaxo [options]"},
+                      Case{{"--version"}, false, 0, "jaxo 1.0\n"},
+                      Case{{"--bogus"}, false, 2, "Unknown option 'bogus'"},
+                      Case{{"--measure"}, false, 2, "Missing value after '--measure'"},
+                      Case{{"--measure", "abc"}, false, 2, "--measure needs"},
+                      Case{{"--measure", "0"}, false, 2, "--measure needs"},
+                      Case{{"--measure", "-3"}, false, 2, "--measure needs"},
+                      Case{{"--measure", "nan"}, false, 2, "--measure needs"},
+                      Case{{"--measure", "1e9"}, false, 2, "--measure needs"},
+                      Case{{"--help"}, false, 0, "--renderer <auto|gl|raster>"},
+                      Case{{"--renderer", "vulkan"}, false, 2, "--renderer takes"},
+                      Case{{"--help"}, false, 0, "--replay <FILE>"},
+                      Case{{"--help"}, false, 0, "--verify <FILE>"},
+                      Case{{"--replay"}, false, 2, "Missing value after '--replay'"},
+                      Case{{"--verify="}, false, 2, "need a file name"},
+                      Case{{"--replay", "a", "--verify", "b"}, false, 2, "exclude each other"},
+                      Case{{"--verify", "a", "--measure", "3"}, false, 2, "exclude each other"},
+                      Case{{"level.txt"}, false, 2, "unexpected argument 'level.txt'"}));
 
 TEST(CommandLine, ReadsTheMeasuringTimeInTheCLocale)
 {
@@ -54,6 +60,16 @@ TEST(CommandLine, ReadsTheMeasuringTimeInTheCLocale)
         ParseCommandLine({QStringLiteral("jaxo"), QStringLiteral("--measure=2.5")});
     ASSERT_TRUE(result.run);
     EXPECT_EQ(result.options.measureSeconds, 2.5);
+}
+
+TEST(CommandLine, ReadsTheReplayFiles)
+{
+    EXPECT_EQ(ParseCommandLine(
+                  {QStringLiteral("jaxo"), QStringLiteral("--replay"), QStringLiteral("m.jaxo-replay")})
+                  .options.replayFile,
+              QStringLiteral("m.jaxo-replay"));
+    EXPECT_EQ(ParseCommandLine({QStringLiteral("jaxo"), QStringLiteral("--verify=x y")}).options.verifyFile,
+              QStringLiteral("x y"));
 }
 
 TEST(CommandLine, ReadsTheRendererAndHidesTheProbe)

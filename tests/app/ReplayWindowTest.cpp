@@ -1,0 +1,119 @@
+#include "DialogFixture.h"
+
+#include "CReplayKeeper.h"
+#include "CReplayWindow.h"
+#include "ReplayFile.h"
+#include "StateHash.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <filesystem>
+
+namespace
+{
+
+class ReplayWindowTest : public DialogFixture
+{
+protected:
+    // Player 1 walks, jumps, loads two bananas and throws with the mouse;
+    // player 2 walks; then Reset.
+    void PlayAMatch()
+    {
+        ClickButton(IdStartReset);
+        Tick(3);
+        PressKey(Qt::Key_Right);
+        Tick(12);
+        PressKey(Qt::Key_Up);
+        Tick();
+        ReleaseKey(Qt::Key_Up);
+        ReleaseKey(Qt::Key_Right);
+        ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Aiming; }, 400));
+        for (int i = 0; i < 2; ++i)
+        {
+            PressKey(Qt::Key_Space);
+            Tick();
+            ReleaseKey(Qt::Key_Space);
+            Tick();
+        }
+        HZRMFC_UIWindow& view = dialog->editorHandler.viewWindow;
+        const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+        QTest::mousePress(&view, Qt::LeftButton, {},
+                          PixelOf(dialog->editorHandler, hand.x + 4.0f, hand.y + 3.0f));
+        Tick();
+        QTest::mouseMove(&view, PixelOf(dialog->editorHandler, hand.x + 6.0f, hand.y + 5.0f));
+        QTest::mouseRelease(&view, Qt::LeftButton, {},
+                            PixelOf(dialog->editorHandler, hand.x + 6.0f, hand.y + 6.0f));
+        ASSERT_TRUE(TickUntil([this] { return world->state == GameState::TurnStart; }, 600));
+        PressKey(Qt::Key_Left);
+        Tick(8);
+        ReleaseKey(Qt::Key_Left);
+        Tick(20);
+        ClickButton(IdStartReset);
+        Tick(2);
+    }
+
+    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "jaxo-replay-window-test";
+};
+
+TEST_F(ReplayWindowTest, AMatchPlayedInTheDialogVerifiesHeadlessAndReplaysInTheWindow)
+{
+    std::filesystem::remove_all(folder);
+    std::string saved;
+    {
+        CReplayKeeper keeper(*dialog, CReplayArchive(folder.string()));
+        PlayAMatch();
+        // Saved by itself when the Reset ended it.
+        ASSERT_TRUE(std::filesystem::exists(keeper.LastSave())) << keeper.LastSave();
+        saved = keeper.LastSave();
+        // And on demand, saying where.
+        QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(Status().startsWith("Replay saved to " + QString::fromStdString(folder.string())))
+            << Status().toStdString();
+    }
+    EXPECT_LT(std::filesystem::file_size(saved), 64u * 1024);
+
+    QProcess verify;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    verify.setProcessEnvironment(environment);
+    verify.start(QStringLiteral(JAXO_BINARY), {QStringLiteral("--verify"), QString::fromStdString(saved)});
+    ASSERT_TRUE(verify.waitForFinished(60000));
+    EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().toStdString();
+    EXPECT_TRUE(verify.readAllStandardOutput().contains("verified")) << saved;
+
+    MatchRecord record;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Load(saved, record, error)) << error;
+    std::int64_t real = 0;
+    CReplayWindow replay(*dialog, *world, record, [&real] { return real; });
+    Tick();
+    EXPECT_TRUE(Status().startsWith("Replay 1x")) << Status().toStdString();
+    // The game's own input is ignored: the mouse, the game keys, the buttons.
+    QTest::mousePress(&dialog->editorHandler.viewWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    PressKey(Qt::Key_Left);
+    EXPECT_FALSE(dialog->GetControl(IdStartReset)->isEnabled());
+    PressKey(Qt::Key_P);
+    real += 500;
+    Tick();
+    EXPECT_TRUE(Status().startsWith("Replay paused")) << Status().toStdString();
+    PressKey(Qt::Key_Space);
+    PressKey(Qt::Key_F);
+    PressKey(Qt::Key_Plus);
+    EXPECT_EQ(replay.Speed(), 4);
+    PressKey(Qt::Key_Minus);
+    EXPECT_EQ(replay.Speed(), 2);
+    for (int i = 0; i < 4000 && !replay.Finished(); ++i)
+    {
+        real += 25;
+        Tick();
+    }
+    ReleaseKey(Qt::Key_Left);
+    ASSERT_TRUE(replay.Finished());
+    EXPECT_TRUE(replay.Matches());
+    EXPECT_EQ(Status(), "Replay finished: the final state matches the recording");
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
