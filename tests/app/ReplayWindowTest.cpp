@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 
 namespace
 {
@@ -113,6 +114,24 @@ TEST_F(ReplayWindowTest, AMatchPlayedInTheDialogVerifiesHeadlessAndReplaysInTheW
     ASSERT_TRUE(replay.Finished());
     EXPECT_TRUE(replay.Matches());
     EXPECT_EQ(Status(), "Replay finished: the final state matches the recording");
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(ReplayWindowTest, AFolderThatCannotBeWrittenIsToldOnceAndPlayGoesOn)
+{
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder.string()) << "a file where the folder would be";
+    CReplayKeeper keeper(*dialog, CReplayArchive((folder / "replays").string()));
+    for (int match = 0; match < 2; ++match)
+    {
+        ClickButton(IdStartReset);
+        Tick(2);
+        ClickButton(IdStartReset);
+        Tick();
+        EXPECT_EQ(Status().startsWith("Could not save the replay: cannot create"), match == 0)
+            << Status().toStdString();
+    }
+    EXPECT_EQ(world->state, GameState::Idle);
     std::filesystem::remove_all(folder);
 }
 
