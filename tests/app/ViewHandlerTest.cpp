@@ -239,6 +239,10 @@ TEST_F(ViewHandlerTest, StatusShowsWindowPixelsOnPressAndDevicePixelsOnDrag)
     dialog->worldHandler.GetClientSize(width, height);
     dialog->worldHandler.OnMouseButton(true, MouseFlagRight, 12, 30);
     EXPECT_EQ(Status(), QString("World: Right Mouse down at(12 %1)").arg(height - 30));
+    dialog->worldHandler.OnMouseMove(MouseFlagRight, 37, 31);
+    EXPECT_EQ(Status(), QString("World: Right Mouse drag to(37 %1) Scale: 1.50").arg(height - 31));
+    dialog->worldHandler.OnMouseButton(true, MouseFlagLeft, 14, 32);
+    EXPECT_EQ(Status(), QString("World: Left Mouse down at(14 %1)").arg(height - 32));
     dialog->worldHandler.OnMouseMove(MouseFlagLeft, 12, 30);
     EXPECT_EQ(Status(), QString("World: Left Mouse drag to(12 %1)").arg(height - 30));
 }

@@ -189,6 +189,8 @@ TEST_F(GraphicsSystemTest, FailedNameIsReportedOnceUntilRetried)
     EXPECT_TRUE(graphics.BindTexture(L"missing.png", 0));
 }
 
+static int qtWarnings = 0;
+
 // Bad files of every kind: reported as unreadable once, decoded at most once.
 TEST_F(GraphicsSystemTest, BadImageFilesAreReportedOnceAndNotCached)
 {
@@ -226,8 +228,14 @@ TEST_F(GraphicsSystemTest, BadImageFilesAreReportedOnceAndNotCached)
         const std::wstring name = QString::fromLatin1(c.name).toStdWString();
         StatusCapture status;
         const int failuresBefore = device->TextureLoadFailures();
+        // The toolkit's own warnings too: at most one per bad file.
+        qtWarnings = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString&) { ++qtWarnings; });
         EXPECT_FALSE(graphics.BindTexture(name, 0)) << c.name;
         EXPECT_FALSE(graphics.BindTexture(name, 0)) << c.name;
+        qInstallMessageHandler(previous);
+        EXPECT_LE(qtWarnings, 1) << c.name;
         EXPECT_EQ(status.Texts(),
                   std::vector<std::wstring>{L"**ERROR** [" + name + L"]: open for loading failed!"})
             << c.name;
