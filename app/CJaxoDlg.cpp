@@ -258,6 +258,12 @@ bool CJaxoDlg::ConfirmQuit()
         // The open question answers for this request too.
         return false;
     }
+    // A replay has nothing of the player's to lose, and pausing its world
+    // would put it out of step with the record.
+    if (tickDriver)
+    {
+        return true;
+    }
     // A finished match has nothing left to lose.
     const GameState played = world.state == GameState::Paused ? world.savedState : world.state;
     if (played == GameState::Idle || played == GameState::GameOver)

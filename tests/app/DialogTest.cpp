@@ -1,5 +1,6 @@
 #include "CArm.h"
 #include "CDialogLayout.h"
+#include "CTickDriver.h"
 #include "DialogFixture.h"
 #include "GameKey.h"
 #include "HZRD3D_GraphicsSystem.h"
@@ -493,6 +494,22 @@ TEST_F(DialogTest, QuittingAsksOnceDuringAMatch)
             }
         }
     }
+}
+
+// A replay playing a match is left at once, its world untouched.
+TEST_F(DialogTest, QuittingAReplayDoesNotAsk)
+{
+    struct Replay : CTickDriver
+    {
+        void PlayTick() override {}
+    } replay;
+    dialog->SetTickDriver(&replay);
+    world->state = GameState::Flying;
+    PressKey(Qt::Key_Escape);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(world->state, GameState::Flying);
+    dialog->SetTickDriver(nullptr);
 }
 
 // The real question: Enter confirms, Esc cancels.
