@@ -2,6 +2,7 @@
 
 #include "CReplayKeeper.h"
 #include "CReplayWindow.h"
+#include "MessageBox.h"
 #include "ReplayFile.h"
 #include "StateHash.h"
 
@@ -30,6 +31,14 @@ protected:
         ReleaseKey(Qt::Key_Up);
         ReleaseKey(Qt::Key_Right);
         ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Aiming; }, 400));
+        // Quitting asked and declined: the ticks paused behind the question replay too.
+        SetQuestionHandler(
+            [this](const std::wstring&, const std::wstring&)
+            {
+                Tick(4);
+                return false;
+            });
+        PressKey(Qt::Key_Escape);
         for (int i = 0; i < 2; ++i)
         {
             PressKey(Qt::Key_Space);
