@@ -198,6 +198,10 @@ void CMatchMeasure::Finish()
     std::printf("  %-26s %7.3f over the whole run\n", "process CPU per tick",
                 runCpu / double(wallTime.size()));
     PrintRow("tick period", Summarise(periods));
+    const QSize closeUp = dialog.editorHandler.viewWindow.size();
+    const QSize level = dialog.worldHandler.viewWindow.size();
+    std::printf("  views                      close-up %dx%d, level %dx%d pixels\n", closeUp.width(),
+                closeUp.height(), level.width(), level.height());
     std::printf("  peak resident memory       %.1f MB\n", usage.ru_maxrss / 1024.0);
     std::printf(
         "  first drawn frame          %.0f ms after process start (%.0f ms after main, %.0f ms of CPU)\n",
