@@ -4,10 +4,18 @@
 #include "FingerprintingDevice.h"
 #include "RenderDevice.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr std::uint32_t viewBackground = 0x00CCCCCCu;
 constexpr int pausedTextSize = 50;
+
+// From client pixels to the render target's.
+int Scaled(int pixels, double ratio)
+{
+    return static_cast<int>(std::lround(pixels * ratio));
+}
 } // namespace
 
 CAppHandlerBase::CAppHandlerBase(CGameWorld& world, CGameInput& input)
@@ -34,11 +42,13 @@ void CAppHandlerBase::DrawView()
     if (const std::optional<std::uint64_t> fingerprint = Fingerprint())
     {
         const HZR_BoundingBox bounds = GetWorldBounds();
-        int clientWidth = 0;
-        int clientHeight = 0;
-        GetClientSize(clientWidth, clientHeight);
-        const FrameKey key{*fingerprint, bounds.min.x, bounds.min.y, bounds.max.x,
-                           bounds.max.y, clientWidth,  clientHeight};
+        const FrameKey key{*fingerprint,
+                           bounds.min.x,
+                           bounds.min.y,
+                           bounds.max.x,
+                           bounds.max.y,
+                           GetWindow().PixelWidth(),
+                           GetWindow().PixelHeight()};
         if (drawn == key)
         {
             return;
@@ -99,18 +109,21 @@ void CAppHandlerBase::DrawTexts(bool inEditorView)
         {
             continue;
         }
-        world.drawHelper.DrawText(text->text, text->size, text->color, x, y);
+        // Texts keep their size in client pixels: on a scaled screen they are
+        // drawn with more pixels, not smaller.
+        const double ratio = GetWindow().PixelRatio();
+        world.drawHelper.DrawText(text->text, Scaled(text->size, ratio), text->color, Scaled(x, ratio),
+                                  Scaled(y, ratio));
     }
 }
 
 void CAppHandlerBase::DrawPausedText()
 {
     // Tells why nothing moves: centred, in the announcements' style.
-    int width = 0;
-    int height = 0;
-    GetClientSize(width, height);
-    world.drawHelper.DrawText(L"Paused", pausedTextSize, HZR_Color::FromRGBA(255, 255, 0, 255), width / 2,
-                              height / 2);
+    const WindowRef& window = GetWindow();
+    world.drawHelper.DrawText(L"Paused", Scaled(pausedTextSize, window.PixelRatio()),
+                              HZR_Color::FromRGBA(255, 255, 0, 255), window.PixelWidth() / 2,
+                              window.PixelHeight() / 2);
 }
 
 CAppHandlerBase::MousePoint CAppHandlerBase::MouseToWorld(int x, int y) const

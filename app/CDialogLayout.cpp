@@ -80,9 +80,9 @@ const ControlEntry controlTable[] = {
 
 constexpr int dialogWidthUnits = 573;
 constexpr int dialogHeightUnits = 402;
-// The face the table was made for; a larger desktop font must not grow it
-// past the screen.
-constexpr qreal layoutPointSize = 8.0;
+// Faces tried when the desktop's font is too large for the screen.
+constexpr qreal smallestPointSize = 6.0;
+constexpr qreal pointSizeStep = 0.5;
 
 // Regions of the table, in units: the panel of controls right of the close-up
 // keeps its size; the close-up, the status row under it and the level view
@@ -199,13 +199,36 @@ void PlaceAfterCaption(QWidget* value, const QLabel* caption, int gap)
 
 CDialogLayout::CDialogLayout(const QFont& font)
 {
-    QFont face(font);
-    face.setPointSizeF(layoutPointSize);
-    const QFontMetrics metrics(face);
+    const QFontMetrics metrics(font);
     const int alphabet =
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseWidth = std::max(1, static_cast<int>(std::lround(alphabet / 52.0)));
     baseHeight = std::max(1, metrics.height());
+}
+
+QFont CDialogLayout::FittingFont(const QFont& font, const QSize& area)
+{
+    const auto fits = [&area](const QFont& face)
+    {
+        const QSize smallest = CDialogLayout(face).MinimumSize();
+        return smallest.width() <= area.width() && smallest.height() <= area.height();
+    };
+    // A font given in pixels is the desktop's own choice: kept.
+    if (font.pointSizeF() <= 0.0 || fits(font))
+    {
+        return font;
+    }
+    QFont face(font);
+    for (qreal size = font.pointSizeF() - pointSizeStep; size > smallestPointSize; size -= pointSizeStep)
+    {
+        face.setPointSizeF(size);
+        if (fits(face))
+        {
+            return face;
+        }
+    }
+    face.setPointSizeF(std::min(font.pointSizeF(), smallestPointSize));
+    return face;
 }
 
 QRect CDialogLayout::ToPixels(int x, int y, int width, int height) const
@@ -241,9 +264,10 @@ void CDialogLayout::Arrange(QWidget* parent, const QSize& size, double editorAsp
     const QRect editorBase = ToPixels(editorLeft, editorTop, editorWidth, statusTop - editorTop);
     const QRect worldBase =
         ToPixels(worldLeft, worldTop, worldWidth, dialogHeightUnits - bottomMargin - worldTop);
-    const int statusRow = ToPixels(0, statusTop, 0, worldTop - statusTop).height();
-    const int margin = ToPixels(0, 0, 0, bottomMargin).height();
-    const int panelEnd = ToPixels(0, 0, 0, panelBottom).height();
+    // Rows as differences of rounded places, so at the table's own size
+    // every control is where the table puts it.
+    const int statusRow = worldBase.top() - editorBase.bottom() - 1;
+    const int margin = base.height() - worldBase.bottom() - 1;
 
     // The height both views can share goes to each in proportion to the
     // height it would like at its width.
@@ -254,7 +278,7 @@ void CDialogLayout::Arrange(QWidget* parent, const QSize& size, double editorAsp
     const int shared = size.height() - editorBase.top() - statusRow - margin;
     int editorH = static_cast<int>(std::lround(shared * editorWants / (editorWants + worldWants)));
     // The level view starts below the panel, whatever the close-up needs.
-    const int worldY = std::max(editorBase.top() + editorH + statusRow, panelEnd + margin);
+    const int worldY = std::max(editorBase.top() + editorH + statusRow, worldBase.top());
     editorH = worldY - statusRow - editorBase.top();
     const int dy = editorBase.top() + editorH - editorBase.bottom() - 1;
     const QRect editorArea(editorBase.left(), editorBase.top(), editorW, editorH);

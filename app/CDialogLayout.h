@@ -9,13 +9,18 @@
 class QFont;
 
 // The dialog's controls, laid out in dialog units: a horizontal unit is a
-// quarter of the average character width of the desktop family's 8-pt face,
-// a vertical unit an eighth of its height. The controls themselves use the
-// desktop's font; those with text grow to hold it.
+// quarter of the average character width of the dialog's font, a vertical
+// unit an eighth of its height. Controls with text grow to hold it.
 class CDialogLayout
 {
 public:
     explicit CDialogLayout(const QFont& font);
+
+    // The font itself when its layout's smallest size fits the area,
+    // otherwise the largest smaller face of its family that does (down to a
+    // smallest readable one): the rows of the table hold text of the size
+    // the units are measured in, and no larger.
+    static QFont FittingFont(const QFont& font, const QSize& area);
 
     int BaseWidth() const { return baseWidth; }
     int BaseHeight() const { return baseHeight; }

@@ -33,6 +33,7 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
 {
     appIcon = CreateAppIcon();
     setWindowTitle(QStringLiteral("Jaxo"));
+    setFont(CDialogLayout::FittingFont(font(), CWindowPlacement::Room(*this)));
     const CDialogLayout layout(font());
     layout.CreateControls(this, controls);
     placement = std::make_unique<CWindowPlacement>(*this, layout, settings,

@@ -31,14 +31,16 @@ CWindowPlacement::CWindowPlacement(QWidget& window, const CDialogLayout& layout,
     connect(fullScreen, &QShortcut::activated, this, &CWindowPlacement::ToggleFullScreen);
 }
 
+QSize CWindowPlacement::Room(const QWidget& window)
+{
+    const QScreen* screen = window.screen();
+    return screen ? screen->availableGeometry().size() - assumedFrame
+                  : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 QSize CWindowPlacement::FirstSize() const
 {
-    QSize size = layout.DialogSize();
-    if (const QScreen* screen = window.screen())
-    {
-        size = size.boundedTo(screen->availableGeometry().size() - assumedFrame);
-    }
-    return size.expandedTo(layout.MinimumSize());
+    return layout.DialogSize().boundedTo(Room(window)).expandedTo(layout.MinimumSize());
 }
 
 void CWindowPlacement::Restore()

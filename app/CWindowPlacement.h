@@ -19,6 +19,10 @@ public:
     CWindowPlacement(QWidget& window, const CDialogLayout& layout, CGameSettings& settings,
                      double editorAspect, double worldAspect);
 
+    // Where a window of this client size fits on the screen the window
+    // opens on: its available area less a window manager's frame.
+    static QSize Room(const QWidget& window);
+
     // The saved size, place and full screen when there are any, otherwise the
     // table's size within the screen's available area, centred on it.
     void Restore();

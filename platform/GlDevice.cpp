@@ -123,8 +123,8 @@ bool GlDevice::Ready() const
 
 std::shared_ptr<SwapChain> GlDevice::CreateSwapChain(const WindowRef& window)
 {
-    const int width = window.ClientWidth();
-    const int height = window.ClientHeight();
+    const int width = window.PixelWidth();
+    const int height = window.PixelHeight();
     if (!window.IsAlive() || width <= 0 || height <= 0)
     {
         return nullptr;

@@ -33,8 +33,8 @@ RecordedCall& HeadlessDevice::Record(RecordedCall::Kind kind)
 
 std::shared_ptr<SwapChain> HeadlessDevice::CreateSwapChain(const WindowRef& window)
 {
-    const int width = window.ClientWidth();
-    const int height = window.ClientHeight();
+    const int width = window.PixelWidth();
+    const int height = window.PixelHeight();
     if (!window.IsAlive() || width <= 0 || height <= 0)
     {
         return nullptr;

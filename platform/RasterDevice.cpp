@@ -45,8 +45,8 @@ RasterDevice::~RasterDevice() = default;
 
 std::shared_ptr<SwapChain> RasterDevice::CreateSwapChain(const WindowRef& window)
 {
-    const int width = window.ClientWidth();
-    const int height = window.ClientHeight();
+    const int width = window.PixelWidth();
+    const int height = window.PixelHeight();
     if (!window.IsAlive() || width <= 0 || height <= 0)
     {
         return nullptr;

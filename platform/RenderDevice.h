@@ -57,8 +57,8 @@ class RenderDevice
 public:
     virtual ~RenderDevice() = default;
 
-    // A swap chain sized to the window's client area; null when the window is
-    // gone or its client area is empty.
+    // A swap chain sized to the window's client area in screen pixels; null
+    // when the window is gone or its client area is empty.
     virtual std::shared_ptr<SwapChain> CreateSwapChain(const WindowRef& window) = 0;
 
     virtual void SetRenderTarget(const std::shared_ptr<RenderSurface>& target) = 0;

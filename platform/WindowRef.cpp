@@ -1,5 +1,7 @@
 #include "WindowRef.h"
 
+#include <cmath>
+
 WindowRef::WindowRef(QWidget* widget) : widget(widget) {}
 
 bool WindowRef::IsAlive() const
@@ -20,6 +22,21 @@ int WindowRef::ClientWidth() const
 int WindowRef::ClientHeight() const
 {
     return widget.isNull() ? 0 : widget->height();
+}
+
+int WindowRef::PixelWidth() const
+{
+    return static_cast<int>(std::lround(ClientWidth() * PixelRatio()));
+}
+
+int WindowRef::PixelHeight() const
+{
+    return static_cast<int>(std::lround(ClientHeight() * PixelRatio()));
+}
+
+double WindowRef::PixelRatio() const
+{
+    return widget.isNull() ? 1.0 : widget->devicePixelRatioF();
 }
 
 bool WindowRef::operator==(const WindowRef& other) const

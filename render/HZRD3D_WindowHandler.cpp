@@ -49,11 +49,11 @@ void HZRD3D_WindowHandler::BeginDraw()
     }
     backBuffer.reset();
     backBuffer = swapChain->BackBuffer();
-    // A resized window gets a chain of its new size; the old one is kept
-    // when the window is gone or empty.
-    int width = 0;
-    int height = 0;
-    GetClientSize(width, height);
+    // A resized window (or one moved to a screen of another pixel ratio) gets
+    // a chain of its new size; the old one is kept when the window is gone
+    // or empty.
+    const int width = GetWindow().PixelWidth();
+    const int height = GetWindow().PixelHeight();
     if (backBuffer && (backBuffer->Width() != width || backBuffer->Height() != height))
     {
         if (auto resized = HZRD3D_GraphicsSystem::GetInstance().CreateSwapChain(GetWindow()))
