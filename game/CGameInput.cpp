@@ -35,6 +35,8 @@ bool CGameInput::ApplyEvent(const CommandEvent& event)
         if (state != GameState::TurnStart)
             return false;
         world.SetEditorViewBox(world.editorViewBox.Width(), world.editorViewBox.Height(), event.x, event.y);
+        // Now rather than at the next step, which a pause would skip.
+        world.ClampEditorView();
         return true;
     case CommandType::ViewZoomStart:
         return state == GameState::TurnStart;
@@ -44,6 +46,7 @@ bool CGameInput::ApplyEvent(const CommandEvent& event)
             return false;
         const Vec3 centre = world.editorViewBox.GetCenter();
         world.SetEditorViewBox(event.x, event.y, centre.x, centre.y);
+        world.ClampEditorView();
         return true;
     }
     case CommandType::StartReset:

@@ -75,6 +75,22 @@ TEST(World, ClampKeepsTheEditorViewInsideTheWorldView)
     }
 }
 
+// A move or zoom from the world view is kept inside the level by itself,
+// not only by the next step, which a pause would skip.
+TEST(World, MovingOrZoomingTheCloseUpKeepsItInsideTheLevelAtOnce)
+{
+    GameDriver game;
+    CGameWorld& world = game.World();
+    game.Start();
+    ASSERT_TRUE(game.Input().ApplyEvent({CommandType::ViewCentre, 130.0f, 39.0f}));
+    ExpectBox(world.editorViewBox, 66, 0, 132, 40);
+    ASSERT_TRUE(game.Input().ApplyEvent({CommandType::ViewZoom, 132.0f, 80.0f}));
+    ExpectBox(world.editorViewBox, 0, -40, 132, 40);
+    game.Pause();
+    game.Tick();
+    ExpectBox(world.editorViewBox, 0, -40, 132, 40);
+}
+
 TEST(World, TheEditorViewStaysInTurnStartAndFollowsTheHeroWhileAiming)
 {
     GameDriver game;
