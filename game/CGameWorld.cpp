@@ -185,15 +185,20 @@ void CGameWorld::PlaceAimMarker(float x, float y, float z, bool visible)
 
 void CGameWorld::ThrowTowards(float x, float y)
 {
-    const Vec3 hand = ActiveHero()->GetHandWorldPosition(&drawHelper);
-    Vec3 direction = Vec3(x, y, 0.0f) - hand;
-    direction.Normalize();
+    const Vec3 velocity = ThrowVelocity(x, y, power);
     // One release, one throw: releases during the swing are ignored.
     if (!banana || throwing)
         return;
     throwing = true;
-    const Vec3 velocity = direction * (power * kThrowFactor);
     Launch(velocity.x, velocity.y, velocity.z);
+}
+
+Vec3 CGameWorld::ThrowVelocity(float x, float y, float atPower)
+{
+    const Vec3 hand = ActiveHero()->GetHandWorldPosition(&drawHelper);
+    Vec3 direction = Vec3(x, y, 0.0f) - hand;
+    direction.Normalize();
+    return direction * (atPower * kThrowFactor);
 }
 
 void CGameWorld::HideAimMarker()

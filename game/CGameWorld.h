@@ -67,6 +67,8 @@ public:
     // swing starts and the launch velocity points from the hand towards
     // (x, y) at the current power.
     void ThrowTowards(float x, float y);
+    // The launch velocity a release at (x, y) gives at that power.
+    Vec3 ThrowVelocity(float x, float y, float atPower);
     void StartMoveCountdown();
     void NextTurn();
     void EndMatch();

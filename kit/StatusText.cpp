@@ -9,10 +9,18 @@ std::function<void(const std::wstring&)>& Sink()
     return sink;
 }
 
+int& MuteDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
 } // namespace
 
 void SetStatusText(const std::wstring& text)
 {
+    if (MuteDepth() > 0)
+        return;
     if (const auto& sink = Sink())
         sink(text);
 }
@@ -20,4 +28,14 @@ void SetStatusText(const std::wstring& text)
 void SetStatusSink(std::function<void(const std::wstring&)> sink)
 {
     Sink() = std::move(sink);
+}
+
+StatusTextMute::StatusTextMute()
+{
+    ++MuteDepth();
+}
+
+StatusTextMute::~StatusTextMute()
+{
+    --MuteDepth();
 }

@@ -1,0 +1,236 @@
+#include "CComputerPlayer.h"
+
+#include "CGameWorld.h"
+#include "GameConstants.h"
+
+#include <cmath>
+
+namespace
+{
+
+// Played ticks of planning per game tick: a few throws, well inside a tick.
+constexpr int kPlanTicksPerTick = 1500;
+// Ticks the aim point takes from where it is pressed to its target.
+constexpr int kAimMoveTicks = 12;
+// Aiming this long without a throw: release whatever the power.
+constexpr int kMaxAimTicks = 240;
+// A person does not keep the other waiting: past this many ticks of its
+// own (thinking, loading, aiming) the computer throws at the power it has.
+constexpr int kDueTicks = 114;
+// Flight ticks between two looks at where the bunch will come down, and
+// ticks a steering key is held after a look.
+constexpr int kSteerLook = 24;
+constexpr int kSteerHold = 8;
+
+struct LevelTraits
+{
+    // Deviations of the aim's angle (degrees) and of the planned steering
+    // (a fraction of it).
+    float angleError;
+    float steerError;
+    int minBunch;
+    int minThink;
+    int maxThink;
+    // Corrects the flight by steering when it would miss.
+    bool corrects;
+};
+
+LevelTraits TraitsOf(ComputerLevel level)
+{
+    switch (level)
+    {
+    case ComputerLevel::Easy:
+        return {7.0f, 0.3f, 1, 10, 18, false};
+    case ComputerLevel::Normal:
+        return {1.5f, 0.08f, 2, 8, 14, false};
+    case ComputerLevel::Hard:
+        break;
+    }
+    return {0.0f, 0.0f, kMaxBunch, 6, 12, true};
+}
+
+} // namespace
+
+CComputerPlayer::CComputerPlayer(int player, ComputerLevel level, std::uint64_t seed)
+    : player(player), level(level), random(seed)
+{
+}
+
+void CComputerPlayer::Reseed(std::uint64_t seed)
+{
+    random = CRandom(seed);
+}
+
+bool CComputerPlayer::MyTurn(const CGameWorld& world) const
+{
+    const bool playing = world.state != GameState::Idle && world.state != GameState::GameOver;
+    return playing && world.playerOneTurn == (player == 1);
+}
+
+void CComputerPlayer::NewTurn()
+{
+    const LevelTraits traits = TraitsOf(level);
+    turn = Turn();
+    turn.started = true;
+    turn.thinkTicks = random.Between(traits.minThink, traits.maxThink);
+    turn.walkKey = random.Between(0, 1) == 0 ? CommandKeyLeft : CommandKeyRight;
+    turn.walkTicks = random.Between(1, 8);
+    turn.bunch = random.Between(traits.minBunch, kMaxBunch);
+    turn.angleError = static_cast<float>(random.Normal()) * traits.angleError;
+    turn.steerError = static_cast<float>(random.Normal()) * traits.steerError;
+    turn.fromAngle = static_cast<float>(random.Between(10, 35));
+}
+
+void CComputerPlayer::AddInput(CGameWorld& world, TickCommand& command)
+{
+    // A pause freezes the turn where it is.
+    if (world.state == GameState::Paused)
+        return;
+    if (!MyTurn(world))
+    {
+        turn = Turn();
+        lastState = -1;
+        return;
+    }
+    const int state = static_cast<int>(world.state);
+    // Every TurnStart reached anew is a new turn (also one that follows the
+    // player's own, when the other has nothing left to throw).
+    if (!turn.started || (world.state == GameState::TurnStart && lastState != state))
+        NewTurn();
+    turn.stateTicks = state == lastState ? turn.stateTicks + 1 : 0;
+    lastState = state;
+
+    switch (world.state)
+    {
+    case GameState::TurnStart:
+        ++turn.ownTicks;
+        // The first arrow key starts the movement phase.
+        if (turn.stateTicks >= turn.thinkTicks)
+            command.keys |= turn.walkKey;
+        break;
+    case GameState::Moving:
+        // The first tick of Moving is the second the key is held.
+        if (turn.stateTicks + 1 < turn.walkTicks)
+            command.keys |= turn.walkKey;
+        break;
+    case GameState::Aiming:
+        if (!world.throwing && !turn.released)
+            ++turn.ownTicks;
+        Aim(world, command);
+        break;
+    case GameState::Flying:
+        Steer(world, command);
+        break;
+    default:
+        break;
+    }
+}
+
+void CComputerPlayer::Aim(CGameWorld& world, TickCommand& command)
+{
+    ++turn.aimTicks;
+    if (world.throwing)
+        return;
+    if (turn.released)
+    {
+        // A release that threw nothing: aim again.
+        if (!world.banana)
+            return;
+        turn.released = false;
+        turn.pressed = false;
+    }
+    const CHero& hero = *world.ActiveHero();
+    const int loaded = world.banana ? world.banana->bunchSize : 0;
+    if (loaded < turn.bunch && loaded < kMaxBunch && hero.bananas > 0)
+    {
+        // Down on one tick, up on the next: one banana per press.
+        if (!turn.spaceDown)
+            command.keys |= CommandKeySpace;
+        turn.spaceDown = !turn.spaceDown;
+        return;
+    }
+    // Nothing left to throw: the turn cannot end by a throw.
+    if (!world.banana)
+        return;
+
+    if (!turn.planned)
+    {
+        planner.Begin(world);
+        turn.planned = true;
+    }
+    const bool late = turn.aimTicks >= kMaxAimTicks;
+    if (!planner.Done() && !late)
+    {
+        planner.Work(kPlanTicksPerTick);
+        return;
+    }
+    const CThrowPlanner::Throw best = planner.Best();
+    if (!turn.pressed)
+    {
+        turn.toAngle = best.angle + turn.angleError;
+        // Where nothing hits, waiting for a power gains nothing.
+        turn.releasePower = best.outcome.hit ? best.power : 0.0f;
+        const Vec3 at = CThrowPlanner::AimPoint(world, turn.fromAngle);
+        command.Add({CommandType::AimPress, at.x, at.y});
+        turn.pressed = true;
+        turn.aimStep = 0;
+        return;
+    }
+    if (turn.aimStep < kAimMoveTicks && !late)
+    {
+        ++turn.aimStep;
+        const float f = static_cast<float>(turn.aimStep) / static_cast<float>(kAimMoveTicks);
+        const Vec3 at = CThrowPlanner::AimPoint(world, turn.fromAngle + f * (turn.toAngle - turn.fromAngle));
+        command.Add({CommandType::AimMove, at.x, at.y});
+        return;
+    }
+    // Holding while the bar pulses, until it reaches the power of the plan.
+    if (world.power < turn.releasePower - 0.05f && !late && turn.ownTicks < kDueTicks)
+        return;
+    const CThrowPlanner::Throw now = planner.AimNow(world);
+    const Vec3 at = CThrowPlanner::AimPoint(world, now.angle + turn.angleError);
+    command.Add({CommandType::AimMove, at.x, at.y});
+    command.Add({CommandType::AimRelease, at.x, at.y});
+    turn.released = true;
+    turn.plannedSteer = static_cast<int>(static_cast<float>(now.steerTicks) * (1.0f + turn.steerError));
+    turn.plannedKey = CThrowPlanner::SteerTowardsOpponent(world);
+    turn.flown = 0;
+    ++throws;
+}
+
+void CComputerPlayer::Steer(CGameWorld& world, TickCommand& command)
+{
+    if (!world.banana)
+        return;
+    // The steering the throw was planned with, then corrections.
+    if (turn.flown++ < turn.plannedSteer)
+    {
+        command.keys |= turn.plannedKey;
+        return;
+    }
+    if (!TraitsOf(level).corrects)
+        return;
+    if (turn.steerTicks > 0)
+    {
+        --turn.steerTicks;
+        command.keys |= turn.steerKey;
+        return;
+    }
+    if (turn.stateTicks % kSteerLook != 0)
+        return;
+    const CThrowPlanner::Outcome ahead = planner.PredictFlight(world, 0, 0);
+    if (ahead.hit)
+        return;
+    // Past the target: steer back towards the thrower, else on towards it.
+    const CHero& other = world.playerOneTurn ? *world.hero2 : *world.hero1;
+    const bool targetLeft = other.GetWorldPosition(&world.drawHelper).x <
+                            world.ActiveHero()->GetWorldPosition(&world.drawHelper).x;
+    const bool towardsRight = (ahead.miss > 0.0f) == targetLeft;
+    const std::uint8_t key = towardsRight ? CommandKeyRight : CommandKeyLeft;
+    const CThrowPlanner::Outcome steered = planner.PredictFlight(world, key, kSteerHold);
+    if (!steered.hit && std::fabs(steered.miss) >= std::fabs(ahead.miss))
+        return;
+    turn.steerKey = key;
+    turn.steerTicks = kSteerHold - 1;
+    command.keys |= key;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CRandom.h"
+#include "CThrowPlanner.h"
+#include "CommandSource.h"
+
+#include <cstdint>
+
+class CGameWorld;
+
+enum class ComputerLevel : std::uint8_t
+{
+    // Aims with a large random error and throws small bunches.
+    Easy,
+    // Aims with a small random error.
+    Normal,
+    // Throws the best it finds and steers the bunch in flight.
+    Hard,
+};
+
+// A player the computer plays, through the same commands as a person's keys
+// and mouse. In its turn it thinks a moment, walks a little (which starts
+// the movement phase), loads its bunch, presses in the close-up, moves the
+// aim point to its target, holds while the power bar pulses and releases at
+// the power its plan needs. Its plan comes from playing throws forward
+// (CThrowPlanner) in slices of a few throws per tick. Everything it does
+// follows from the world and its seed.
+class CComputerPlayer : public CommandSource
+{
+public:
+    // Plays hero 1 or hero 2.
+    CComputerPlayer(int player, ComputerLevel level, std::uint64_t seed);
+
+    void AddInput(CGameWorld& world, TickCommand& command) override;
+    // A new series of choices (each match may have its own).
+    void Reseed(std::uint64_t seed);
+
+    int Player() const { return player; }
+    ComputerLevel Level() const { return level; }
+    // Throws released so far.
+    int Throws() const { return throws; }
+    // Ticks of the current turn outside the fixed phases (movement,
+    // swing, flight): thinking, loading, aiming and holding.
+    int TurnTicks() const { return turn.ownTicks; }
+    const CThrowPlanner& Planner() const { return planner; }
+
+private:
+    struct Turn
+    {
+        bool started = false;
+        int ownTicks = 0;
+        int stateTicks = 0;
+        int thinkTicks = 0;
+        std::uint8_t walkKey = 0;
+        int walkTicks = 0;
+        int bunch = 1;
+        float angleError = 0.0f;
+        float steerError = 0.0f;
+        int aimTicks = 0;
+        bool spaceDown = false;
+        bool planned = false;
+        bool pressed = false;
+        int aimStep = 0;
+        float fromAngle = 0.0f;
+        float toAngle = 0.0f;
+        float releasePower = 0.0f;
+        bool released = false;
+        int plannedSteer = 0;
+        std::uint8_t plannedKey = 0;
+        int flown = 0;
+        int steerTicks = 0;
+        std::uint8_t steerKey = 0;
+    };
+
+    bool MyTurn(const CGameWorld& world) const;
+    void NewTurn();
+    void Aim(CGameWorld& world, TickCommand& command);
+    void Steer(CGameWorld& world, TickCommand& command);
+
+    int player;
+    ComputerLevel level;
+    CRandom random;
+    CThrowPlanner planner;
+    Turn turn;
+    int lastState = -1;
+    int throws = 0;
+};
