@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,8 @@ enum class Kind
     PushButton,
     RadioButton,
     CheckBox,
-    Slider
+    Slider,
+    ComboBox
 };
 
 struct ControlEntry
@@ -36,7 +38,6 @@ struct ControlEntry
     int y;
     int width;
     int height;
-    bool hidden = false;
 };
 
 // In creation order: a frame comes before what it frames, so it lies below.
@@ -46,11 +47,12 @@ const ControlEntry controlTable[] = {
     {IdNone, Kind::Label, "Status", 7, 212, 22, 8},
     {IdWorldView, Kind::GroupBox, "5", 2, 227, 567, 172},
     {IdExit, Kind::PushButton, "Exit", 387, 205, 74, 16},
-    {IdModeGroup, Kind::GroupBox, "Game Mode", 342, 3, 96, 40},
+    {IdModeGroup, Kind::GroupBox, "Game Mode", 342, 3, 154, 40},
     {IdModeTwoPlayers, Kind::RadioButton, "Player 1 vs Player 2", 347, 17, 79, 10},
-    {IdModeSecond, Kind::RadioButton, "Player 1 vs Player2", 347, 28, 77, 10, true},
-    {IdStartReset, Kind::PushButton, "Start", 448, 7, 50, 14},
-    {IdPause, Kind::PushButton, "Pause", 448, 26, 50, 14},
+    {IdModeSecond, Kind::RadioButton, "Player 1 vs Computer", 347, 28, 84, 10},
+    {IdLevel, Kind::ComboBox, "Computer level", 450, 26, 44, 13},
+    {IdStartReset, Kind::PushButton, "Start", 500, 7, 50, 14},
+    {IdPause, Kind::PushButton, "Pause", 500, 26, 50, 14},
     {IdNone, Kind::GroupBox, "Hero Status", 342, 46, 172, 65},
     {IdNone, Kind::GroupBox, "Health Points", 345, 61, 77, 43},
     {IdNone, Kind::Label, "Player 1", 348, 75, 27, 8},
@@ -162,6 +164,14 @@ QWidget* CreateControl(const ControlEntry& entry, QWidget* parent)
         slider->setAccessibleName(text);
         return slider;
     }
+    case Kind::ComboBox:
+    {
+        auto* combo = new QComboBox(parent);
+        combo->addItems({QStringLiteral("Easy"), QStringLiteral("Normal"), QStringLiteral("Hard")});
+        combo->setAccessibleName(text);
+        combo->setToolTip(text);
+        return combo;
+    }
     }
     return nullptr;
 }
@@ -176,7 +186,8 @@ QRect FitText(const ControlEntry& entry, QWidget* control, QRect rectangle)
         rectangle.setWidth(std::max(rectangle.width(), control->sizeHint().width()));
         rectangle.setHeight(std::max(rectangle.height(), control->fontMetrics().height()));
     }
-    if (entry.kind == Kind::PushButton || entry.kind == Kind::Edit || entry.kind == Kind::Slider)
+    if (entry.kind == Kind::PushButton || entry.kind == Kind::Edit || entry.kind == Kind::Slider ||
+        entry.kind == Kind::ComboBox)
     {
         rectangle.setHeight(std::max(rectangle.height(), control->minimumSizeHint().height()));
     }
@@ -326,20 +337,20 @@ void CDialogLayout::CreateControls(QWidget* parent, std::map<int, QPointer<QWidg
         QWidget* control = CreateControl(entry, parent);
         control->setProperty(HZRMFC_UIWindow::controlIdProperty, entry.id);
         control->setGeometry(FitText(entry, control, ToPixels(entry.x, entry.y, entry.width, entry.height)));
+        if (entry.id == IdLevel && controls[IdModeSecond])
+        {
+            // Beside its choice and clear of that choice's text at any font.
+            const QRect choice = controls[IdModeSecond]->geometry();
+            QRect at = control->geometry();
+            at.moveLeft(std::max(at.left(), choice.right() + 1 + baseWidth));
+            control->setGeometry(at);
+        }
         control->setProperty(tableRectProperty, control->geometry());
         if (entry.kind == Kind::Label && entry.id != IdNone && caption)
         {
             PlaceAfterCaption(control, caption, baseWidth);
         }
         caption = entry.kind == Kind::Label && entry.id == IdNone ? qobject_cast<QLabel*>(control) : nullptr;
-        if (entry.hidden)
-        {
-            control->hide();
-        }
-        if (entry.id == IdModeSecond)
-        {
-            control->setEnabled(false);
-        }
         if (entry.id != IdNone)
         {
             controls[entry.id] = control;

@@ -8,7 +8,7 @@ CEditorHandler::CEditorHandler(CGameWorld& world, CGameInput& input) : CAppHandl
 
 void CEditorHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y)
 {
-    if (!(flags & MouseFlagLeft))
+    if (!(flags & MouseFlagLeft) || locked)
     {
         return;
     }
@@ -26,7 +26,7 @@ void CEditorHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t 
 
 void CEditorHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y)
 {
-    if (!(flags & MouseFlagLeft))
+    if (!(flags & MouseFlagLeft) || locked)
     {
         return;
     }

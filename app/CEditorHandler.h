@@ -12,4 +12,9 @@ public:
     void OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y) override;
     void OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y) override;
     void DrawOverlay() override;
+    // While the computer aims, the player's mouse does not.
+    void SetLocked(bool lock) { locked = lock; }
+
+private:
+    bool locked = false;
 };

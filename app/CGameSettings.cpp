@@ -14,6 +14,10 @@ constexpr const char* effectsKey = "sound/effects";
 constexpr const char* mutedKey = "sound/muted";
 constexpr const char* geometryKey = "window/geometry";
 constexpr const char* fullScreenKey = "window/fullscreen";
+constexpr const char* opponentKey = "game/opponent";
+constexpr const char* levelKey = "game/level";
+// Stored as words, so a file edited by hand reads plainly.
+const char* const levelWords[] = {"easy", "normal", "hard"};
 
 int ReadVolume(const QSettings& store, const char* key)
 {
@@ -26,6 +30,18 @@ int ReadVolume(const QSettings& store, const char* key)
 bool ReadFlag(const QSettings& store, const char* key)
 {
     return store.value(key).toString() == QLatin1String("true");
+}
+int ReadLevel(const QSettings& store)
+{
+    const QString word = store.value(levelKey).toString();
+    for (int i = 0; i <= CGameSettings::maxLevel; ++i)
+    {
+        if (word == QLatin1String(levelWords[i]))
+        {
+            return i;
+        }
+    }
+    return 1;
 }
 } // namespace
 
@@ -55,6 +71,8 @@ void CGameSettings::Load()
     const QVariant geometry = store->value(geometryKey);
     windowGeometry = geometry.typeId() == QMetaType::QByteArray ? geometry.toByteArray() : QByteArray();
     fullScreen = ReadFlag(*store, fullScreenKey);
+    computerOpponent = store->value(opponentKey).toString() == QLatin1String("computer");
+    level = ReadLevel(*store);
 }
 
 void CGameSettings::Store(const char* key, const QVariant& value)
@@ -89,4 +107,16 @@ void CGameSettings::SetWindow(const QByteArray& geometry, bool isFullScreen)
     fullScreen = isFullScreen;
     Store(geometryKey, windowGeometry);
     Store(fullScreenKey, fullScreen);
+}
+
+void CGameSettings::SetComputerOpponent(bool computer)
+{
+    computerOpponent = computer;
+    Store(opponentKey, QString::fromLatin1(computer ? "computer" : "person"));
+}
+
+void CGameSettings::SetLevel(int newLevel)
+{
+    level = std::clamp(newLevel, 0, maxLevel);
+    Store(levelKey, QString::fromLatin1(levelWords[level]));
 }

@@ -8,8 +8,8 @@
 class QSettings;
 class QVariant;
 
-// The player's choices kept between runs: loudness, mute and the window's
-// placement. Every value read back is checked on its own; a missing or bad
+// The player's choices kept between runs: the opponent, loudness, mute and
+// the window's placement. Every value read back is checked on its own; a missing or bad
 // one gives its default. Each change is written at once.
 class CGameSettings
 {
@@ -36,6 +36,15 @@ public:
     void SetEffectsVolume(int volume);
     void SetMuted(bool mute);
 
+    // Player 2 is the computer (else a person at the same keyboard), at a
+    // level from 0 (easy) to maxLevel (hard).
+    static constexpr int maxLevel = 2;
+    bool ComputerOpponent() const { return computerOpponent; }
+    int Level() const { return level; }
+    void SetComputerOpponent(bool computer);
+    // Clamped to 0 .. maxLevel.
+    void SetLevel(int newLevel);
+
     // As QWidget::saveGeometry gives it; empty when never saved.
     QByteArray WindowGeometry() const { return windowGeometry; }
     bool FullScreen() const { return fullScreen; }
@@ -46,6 +55,8 @@ private:
     void Store(const char* key, const QVariant& value);
 
     std::unique_ptr<QSettings> store;
+    bool computerOpponent = false;
+    int level = 1;
     int musicVolume = maxVolume;
     int effectsVolume = maxVolume;
     bool muted = false;

@@ -1,6 +1,7 @@
 #include "CJaxoDlg.h"
 
 #include "AppIcon.h"
+#include "CComputerPlayer.h"
 #include "CDialogLayout.h"
 #include "CGameWorld.h"
 #include "CTickDriver.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QShortcut>
 #include <QSlider>
 
@@ -58,6 +61,10 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
         {
             connect(mode, &QRadioButton::clicked, this, &CJaxoDlg::OnGameMode);
         }
+    }
+    if (auto* level = qobject_cast<QComboBox*>(GetControl(IdLevel)))
+    {
+        connect(level, &QComboBox::currentIndexChanged, this, &CJaxoDlg::OnLevel);
     }
 
     auto* mute = new QShortcut(QKeySequence(Qt::Key_M), this);
@@ -106,10 +113,16 @@ bool CJaxoDlg::OnInitDialog()
     editorHandler.SetWorldBounds(world.editorViewBox);
     worldHandler.SetWorldBounds(world.worldViewBox);
 
-    if (auto* mode = qobject_cast<QRadioButton*>(GetControl(IdModeTwoPlayers)))
+    if (auto* mode = qobject_cast<QRadioButton*>(
+            GetControl(settings.ComputerOpponent() ? IdModeSecond : IdModeTwoPlayers)))
     {
         mode->setChecked(true);
     }
+    if (auto* level = qobject_cast<QComboBox*>(GetControl(IdLevel)))
+    {
+        level->setCurrentIndex(settings.Level());
+    }
+    ShowButtons();
     if (auto* status = qobject_cast<QLineEdit*>(GetControl(IdStatus)))
     {
         QPointer<QLineEdit> field = status;
@@ -176,27 +189,54 @@ void CJaxoDlg::PlayersTick()
 {
     keyboard.Read();
     TickCommand command;
-    command.keys = HeldKeys();
-    if (commandSource)
-    {
-        TickCommand played;
-        commandSource->AddInput(world, played);
-        command.keys |= played.keys;
-        for (int i = 0; i < played.eventCount; ++i)
-        {
-            const CommandEvent& event = played.events[i];
-            if (event.type == CommandType::StartReset || event.type == CommandType::Pause)
-            {
-                ApplyButton(event.type);
-            }
-            else
-            {
-                input.ApplyEvent(event);
-            }
-        }
-    }
+    CollectInput(command);
     input.ApplyTick(command);
     recorder.AfterTick();
+}
+
+void CJaxoDlg::CollectInput(TickCommand& command)
+{
+    TickCommand played;
+    played.keys = HeldKeys();
+    if (commandSource)
+    {
+        commandSource->AddInput(world, played);
+    }
+    // In the computer's turn the player keeps the buttons and the overview.
+    const bool computerTurn = ComputerTurn();
+    if (!computerTurn)
+    {
+        command.keys |= played.keys;
+    }
+    for (int i = 0; i < played.eventCount; ++i)
+    {
+        const CommandEvent& event = played.events[i];
+        const bool aim = event.type == CommandType::AimPress || event.type == CommandType::AimMove ||
+                         event.type == CommandType::AimRelease;
+        if (event.type == CommandType::StartReset || event.type == CommandType::Pause)
+        {
+            ApplyButton(event.type);
+        }
+        else if (!(aim && computerTurn))
+        {
+            input.ApplyEvent(event);
+        }
+    }
+    if (computer)
+    {
+        TickCommand moves;
+        computer->AddInput(world, moves);
+        command.keys |= moves.keys;
+        for (int i = 0; i < moves.eventCount; ++i)
+        {
+            input.ApplyEvent(moves.events[i]);
+        }
+    }
+}
+
+bool CJaxoDlg::ComputerTurn() const
+{
+    return computer && world.MatchRunning() && !world.playerOneTurn;
 }
 
 std::uint8_t CJaxoDlg::HeldKeys() const
@@ -299,29 +339,57 @@ void CJaxoDlg::OnPause()
 
 void CJaxoDlg::OnGameMode()
 {
+    const auto* second = qobject_cast<QRadioButton*>(GetControl(IdModeSecond));
+    const bool versusComputer = second && second->isChecked();
+    settings.SetComputerOpponent(versusComputer);
     if (!tickDriver)
     {
-        input.ApplyEvent({CommandType::GameMode});
+        input.ApplyEvent({CommandType::GameMode, versusComputer ? 2.0f : 1.0f});
     }
+    ShowButtons();
+}
+
+void CJaxoDlg::OnLevel(int index)
+{
+    settings.SetLevel(index);
 }
 
 void CJaxoDlg::ApplyButton(CommandType type)
 {
-    if (!tickDriver)
+    if (tickDriver)
     {
-        input.ApplyEvent({type});
+        // A replay plays its own buttons.
+        ShowButtons();
+        return;
+    }
+    const bool wasRunning = world.MatchRunning();
+    input.ApplyEvent({type});
+    if (!wasRunning && world.MatchRunning())
+    {
+        // Each match against the computer has choices of its own.
+        computer.reset();
+        if (settings.ComputerOpponent())
+        {
+            computer = std::make_unique<CComputerPlayer>(2, static_cast<ComputerLevel>(settings.Level()),
+                                                         QRandomGenerator::global()->generate64());
+        }
     }
     ShowButtons();
 }
 
 void CJaxoDlg::ShowButtons()
 {
-    // The mode choice shows between matches (the second mode disabled).
+    // The mode choice shows between matches; the level counts against the computer only.
     const bool running = world.MatchRunning();
-    for (int id : {IdModeGroup, IdModeSecond, IdModeTwoPlayers})
+    for (int id : {IdModeGroup, IdModeSecond, IdModeTwoPlayers, IdLevel})
     {
         ShowControl(id, !running);
     }
+    if (QWidget* level = GetControl(IdLevel))
+    {
+        level->setEnabled(settings.ComputerOpponent());
+    }
+    editorHandler.SetLocked(ComputerTurn());
     SetControlText(IdStartReset, running ? QStringLiteral("Reset") : QStringLiteral("Start"));
     SetControlText(IdPause,
                    world.state == GameState::Paused ? QStringLiteral("UnPause") : QStringLiteral("Pause"));

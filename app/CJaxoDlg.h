@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 
+class CComputerPlayer;
 class CGameWorld;
 class CTickDriver;
 class CTickObserver;
@@ -44,6 +45,7 @@ public:
     void OnStartReset();
     void OnPause();
     void OnGameMode();
+    void OnLevel(int index);
 
     // The control of that id, or null when there is none.
     QWidget* GetControl(int id) const;
@@ -63,6 +65,10 @@ public:
     // Call before OnInitDialog.
     void UseSettings(CGameSettings&& kept) { settings = std::move(kept); }
     const CGameSettings& Settings() const { return settings; }
+    // Player 2 of the running match when the computer plays it, else null.
+    const CComputerPlayer* Computer() const { return computer.get(); }
+    // The computer is to move: the keyboard and the aim are not the player's.
+    bool ComputerTurn() const;
     // Run once, just after the first frames are up (to start slow work that
     // must not delay them).
     void SetFirstFrameAction(std::function<void()> action) { firstFrameAction = std::move(action); }
@@ -97,6 +103,8 @@ private:
     // Button texts and the mode choice as the world's state has them.
     void ShowButtons();
     void ShowCounters();
+    // The player's keys and events, then the computer's, into this tick.
+    void CollectInput(TickCommand& command);
 
     CGameWorld& world;
     std::map<int, QPointer<QWidget>> controls;
@@ -110,4 +118,5 @@ private:
     CGameSettings settings;
     CSoundPanel soundPanel{world, settings};
     std::unique_ptr<CWindowPlacement> placement;
+    std::unique_ptr<CComputerPlayer> computer;
 };

@@ -17,6 +17,7 @@ enum ControlId : int
     IdBananasTwo = 1011,
     IdWind = 1012,
     IdModeGroup = 1013,
+    IdLevel = 1014,
     IdMusicVolume = 1015,
     IdEffectsVolume = 1016,
     IdMute = 1017,

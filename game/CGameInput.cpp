@@ -56,7 +56,7 @@ bool CGameInput::ApplyEvent(const CommandEvent& event)
         world.TogglePause();
         return true;
     case CommandType::GameMode:
-        // There is one mode: two players taking turns at one keyboard.
+        // Who plays player 2 is the shell's business: the world is the same.
     case CommandType::None:
         break;
     }

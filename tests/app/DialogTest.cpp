@@ -9,7 +9,9 @@
 #include "RecordingSoundSystem.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,9 +45,9 @@ TEST_F(DialogTest, LaysOutTheControlsInDialogUnitsWithNothingClipped)
     };
     const Expected table[] = {
         {IdExit, {387, 205, 74, 16}, "Exit"},
-        {IdStartReset, {448, 7, 50, 14}, "Start"},
-        {IdPause, {448, 26, 50, 14}, "Pause"},
-        {IdModeGroup, {342, 3, 96, 40}, "Game Mode"},
+        {IdStartReset, {500, 7, 50, 14}, "Start"},
+        {IdPause, {500, 26, 50, 14}, "Pause"},
+        {IdModeGroup, {342, 3, 154, 40}, "Game Mode"},
         {IdStatus, {33, 210, 299, 14}, "Select Opponent and Press Start to Begin"},
         {IdWind, {388, 176, 74, 11}, "5.00"},
     };
@@ -75,8 +77,27 @@ TEST_F(DialogTest, LaysOutTheControlsInDialogUnitsWithNothingClipped)
         }
     }
     EXPECT_TRUE(qobject_cast<QRadioButton*>(dialog->GetControl(IdModeTwoPlayers))->isChecked());
-    EXPECT_FALSE(dialog->GetControl(IdModeSecond)->isVisible());
-    EXPECT_FALSE(dialog->GetControl(IdModeSecond)->isEnabled());
+    EXPECT_TRUE(dialog->GetControl(IdModeSecond)->isVisible());
+    EXPECT_TRUE(dialog->GetControl(IdModeSecond)->isEnabled());
+    EXPECT_EQ(Text(IdModeSecond), "Player 1 vs Computer");
+
+    // The mode choice: its controls inside the frame and clear of each other
+    // and of the buttons beside it.
+    const QRect frame = dialog->GetControl(IdModeGroup)->geometry();
+    const int inside[] = {IdModeTwoPlayers, IdModeSecond, IdLevel};
+    for (int id : inside)
+    {
+        const QRect at = dialog->GetControl(id)->geometry();
+        EXPECT_TRUE(frame.contains(at)) << id;
+        for (int other : inside)
+        {
+            EXPECT_TRUE(other == id || !at.intersects(dialog->GetControl(other)->geometry())) << id << other;
+        }
+    }
+    for (int id : {IdStartReset, IdPause})
+    {
+        EXPECT_FALSE(frame.intersects(dialog->GetControl(id)->geometry())) << id;
+    }
 }
 
 // Whatever the font, each value reads on its caption's line, clear of the
@@ -133,7 +154,7 @@ TEST_F(DialogTest, StartHidesTheModeChoiceAndResetBringsItBack)
     ClickButton(IdStartReset);
     EXPECT_EQ(world->state, GameState::TurnStart);
     EXPECT_EQ(Text(IdStartReset), "Reset");
-    for (int id : {IdModeGroup, IdModeTwoPlayers, IdModeSecond})
+    for (int id : {IdModeGroup, IdModeTwoPlayers, IdModeSecond, IdLevel})
     {
         EXPECT_FALSE(dialog->GetControl(id)->isVisible()) << id;
     }
@@ -141,11 +162,11 @@ TEST_F(DialogTest, StartHidesTheModeChoiceAndResetBringsItBack)
     ClickButton(IdStartReset);
     EXPECT_EQ(world->state, GameState::Idle);
     EXPECT_EQ(Text(IdStartReset), "Start");
-    for (int id : {IdModeGroup, IdModeTwoPlayers, IdModeSecond})
+    for (int id : {IdModeGroup, IdModeTwoPlayers, IdModeSecond, IdLevel})
     {
         EXPECT_TRUE(dialog->GetControl(id)->isVisible()) << id;
     }
-    EXPECT_FALSE(dialog->GetControl(IdModeSecond)->isEnabled());
+    EXPECT_TRUE(dialog->GetControl(IdModeSecond)->isEnabled());
     EXPECT_EQ(Status(), "Select Opponent and Press Start to Begin");
 }
 
@@ -360,6 +381,17 @@ TEST_F(DialogTest, GameKeysNeverPressAFocusedButtonOrMoveTheChoice)
     }
     EXPECT_TRUE(mode->hasFocus());
     EXPECT_TRUE(mode->isChecked());
+
+    auto* level = qobject_cast<QComboBox*>(dialog->GetControl(IdLevel));
+    level->setEnabled(true);
+    level->setFocus();
+    const int chosen = level->currentIndex();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space})
+    {
+        QTest::keyClick(level, key);
+    }
+    EXPECT_EQ(level->currentIndex(), chosen);
+    EXPECT_FALSE(level->view()->isVisible());
 
     // The keys still reach the game from a focused button.
     StartAiming();

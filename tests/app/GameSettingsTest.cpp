@@ -30,8 +30,12 @@ TEST_F(GameSettingsTest, KeepsEveryChoiceBetweenRuns)
         settings.SetEffectsVolume(0);
         settings.SetMuted(true);
         settings.SetWindow(geometry, true);
+        settings.SetComputerOpponent(true);
+        settings.SetLevel(2);
     }
     const CGameSettings settings(file);
+    EXPECT_TRUE(settings.ComputerOpponent());
+    EXPECT_EQ(settings.Level(), 2);
     EXPECT_EQ(settings.MusicVolume(), 30);
     EXPECT_EQ(settings.EffectsVolume(), 0);
     EXPECT_TRUE(settings.Muted());
@@ -47,6 +51,8 @@ TEST_F(GameSettingsTest, WithoutAFileEverythingIsTheDefault)
     EXPECT_FALSE(settings.Muted());
     EXPECT_TRUE(settings.WindowGeometry().isEmpty());
     EXPECT_FALSE(settings.FullScreen());
+    EXPECT_FALSE(settings.ComputerOpponent());
+    EXPECT_EQ(settings.Level(), 1);
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -62,11 +68,20 @@ TEST_F(GameSettingsTest, BadValuesFallBackOneByOne)
     EXPECT_TRUE(settings.WindowGeometry().isEmpty());
     EXPECT_TRUE(settings.FullScreen());
 
+    Write("[game]\nopponent=Computer\nlevel=3\n");
+    EXPECT_FALSE(CGameSettings(file).ComputerOpponent());
+    EXPECT_EQ(CGameSettings(file).Level(), 1);
+    Write("[game]\nopponent=computer\nlevel=easy\n");
+    EXPECT_TRUE(CGameSettings(file).ComputerOpponent());
+    EXPECT_EQ(CGameSettings(file).Level(), 0);
+
     Write("[sound]\nmusic=-7\neffects=40\n");
     EXPECT_EQ(CGameSettings(file).MusicVolume(), 0);
     EXPECT_EQ(CGameSettings(file).EffectsVolume(), 40);
 
     settings.SetMusicVolume(1000);
     EXPECT_EQ(settings.MusicVolume(), CGameSettings::maxVolume);
+    settings.SetLevel(-4);
+    EXPECT_EQ(settings.Level(), 0);
 }
 } // namespace
