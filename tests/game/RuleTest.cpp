@@ -127,7 +127,9 @@ TEST(Rules, KeysActByState)
         EXPECT_EQ(!game.Sound().Calls().empty(), c.effect == Jumped) << name;
         EXPECT_EQ(!banana && world.banana, c.effect == Loaded) << name;
         if (c.phase == Phase::Flying && world.banana)
+        {
             EXPECT_EQ(world.banana->GetVelocity().x == steered - kSteeringStep, c.effect == Steered) << name;
+        }
     }
 }
 
