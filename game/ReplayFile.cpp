@@ -59,7 +59,8 @@ std::vector<std::uint8_t> ReplayFile::Encode(const MatchRecord& record)
 bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord& record, std::string& error)
 {
     const std::size_t magicSeen = size < sizeof kMagic ? size : sizeof kMagic;
-    if (std::memcmp(data, kMagic, magicSeen) != 0)
+    // An empty file may come with no buffer at all: nothing to compare.
+    if (magicSeen > 0 && std::memcmp(data, kMagic, magicSeen) != 0)
     {
         error = "not a Jaxo replay file";
         return false;
