@@ -41,7 +41,7 @@ std::string StartName(std::int64_t startTime)
 
 std::string CReplayArchive::DefaultFolder()
 {
-    // The base directory specification ignores relative paths.
+    // XDG says a relative XDG_DATA_HOME is to be ignored.
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && data[0] == '/')
         return (fs::path(data) / "jaxo" / "replays").string();
