@@ -10,7 +10,7 @@ CSoundPanel::CSoundPanel(CGameWorld& world, CGameSettings& settings) : world(wor
 
 void CSoundPanel::Attach(QSlider* music, QSlider* effects, QCheckBox* mute)
 {
-    const auto follow = [this](QSlider* slider, int value, void (CGameSettings::*set)(int))
+    const auto follow = [this](QSlider* slider, int value, void (CSoundPanel::*set)(int))
     {
         if (!slider)
         {
@@ -21,15 +21,10 @@ void CSoundPanel::Attach(QSlider* music, QSlider* effects, QCheckBox* mute)
         slider->setValue(value);
         // The keyboard belongs to the game; a slider is worked with the mouse.
         slider->setFocusPolicy(Qt::NoFocus);
-        connect(slider, &QSlider::valueChanged, this,
-                [this, set](int changed)
-                {
-                    (settings.*set)(changed);
-                    Apply();
-                });
+        connect(slider, &QSlider::valueChanged, this, set);
     };
-    follow(music, settings.MusicVolume(), &CGameSettings::SetMusicVolume);
-    follow(effects, settings.EffectsVolume(), &CGameSettings::SetEffectsVolume);
+    follow(music, settings.MusicVolume(), &CSoundPanel::SetMusicVolume);
+    follow(effects, settings.EffectsVolume(), &CSoundPanel::SetEffectsVolume);
     muteBox = mute;
     if (mute)
     {
@@ -50,6 +45,18 @@ void CSoundPanel::ToggleMute()
     {
         SetMuted(!settings.Muted());
     }
+}
+
+void CSoundPanel::SetMusicVolume(int volume)
+{
+    settings.SetMusicVolume(volume);
+    Apply();
+}
+
+void CSoundPanel::SetEffectsVolume(int volume)
+{
+    settings.SetEffectsVolume(volume);
+    Apply();
 }
 
 void CSoundPanel::SetMuted(bool mute)

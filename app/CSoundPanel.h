@@ -20,6 +20,8 @@ public:
     void ToggleMute();
 
 private:
+    void SetMusicVolume(int volume);
+    void SetEffectsVolume(int volume);
     void SetMuted(bool mute);
     void Apply();
 

@@ -143,8 +143,8 @@ protected:
 
     static void TearDownTestSuite()
     {
-        // The device, its cached textures and the helper's font are left for
-        // the exit, after the application object, as in the game.
+        // The device goes before the application object, as in the game.
+        HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
         delete app;
         app = nullptr;
     }
