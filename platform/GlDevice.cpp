@@ -314,7 +314,7 @@ const GlTexture* GlDevice::PreScaled(PrimitiveKind kind, const TexturedVertex* v
         corners[i] = {(x + 1.0) * 0.5 * target->Width(), (1.0 - y) * 0.5 * target->Height()};
     }
     const TexelMap map(corners.data(), vertices, texture->Width(), texture->Height());
-    if (!map.valid || !map.Aligned())
+    if (!map.valid || !map.Aligned(texture->Width(), texture->Height()))
     {
         return nullptr;
     }

@@ -13,12 +13,34 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
 std::uint32_t Opaque(std::uint32_t color)
 {
     return color | 0xFF000000u;
+}
+
+// From target pixels to the texels of a copy of the texture scaled by
+// 1/ku across and 1/kv down: the map's inverse; none for a map that
+// flattens the texture to a line, which covers no pixel.
+std::optional<TexelPlane> Inverse(const TexelMap& map, double ku, double kv)
+{
+    const double a = map.a * ku, b = map.b * kv, c = map.c * ku, d = map.d * kv;
+    const double det = a * d - b * c;
+    if (!std::isfinite(1.0 / det) || std::abs(det) < 1e-12)
+    {
+        return std::nullopt;
+    }
+    TexelPlane plane{};
+    plane.sx = d / det;
+    plane.sy = -b / det;
+    plane.tx = -c / det;
+    plane.ty = a / det;
+    plane.s0 = -(plane.sx * map.x + plane.sy * map.y);
+    plane.t0 = -(plane.tx * map.x + plane.ty * map.y);
+    return plane;
 }
 
 } // namespace
@@ -38,7 +60,6 @@ RasterDevice::RasterDevice()
           }))
 {
     screen.reserve(64);
-    outline.reserve(64);
 }
 
 RasterDevice::~RasterDevice() = default;
@@ -278,7 +299,7 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
         }
         // Scale the texture once to the size it shows at, so only a move
         // (and a turn, if any) is left for each frame.
-        if (map.Aligned())
+        if (map.Aligned(width, height))
         {
             // Upright: the scaled copy lands on whole pixels and is copied
             // in, triangle by triangle like untextured fans.
@@ -297,24 +318,8 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
             }
             continue;
         }
-        outline.clear();
-        if (oneMap)
-        {
-            for (const ScreenVertex& v : screen)
-            {
-                outline.emplace_back(v.x, v.y);
-            }
-        }
-        else
-        {
-            for (const ScreenVertex& v : corners)
-            {
-                outline.emplace_back(v.x, v.y);
-            }
-        }
-
         // A turning shape changes its shown size a little every frame:
-        // scaled copies come in steps of a quarter octave, and the transform
+        // scaled copies come in steps of a quarter octave, and the sampling
         // makes up the rest.
         const auto stepped = [](double scale)
         {
@@ -322,18 +327,22 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
         };
         const double sx = stepped(std::hypot(map.a, map.c)) * width;
         const double sy = stepped(std::hypot(map.b, map.d)) * height;
-        const QImage* image =
-            &texture.Scaled(int(std::lround(sx)), int(std::lround(sy)), false, false, blending);
-        const double ku = width / double(image->width());
-        const double kv = height / double(image->height());
-        const QTransform placement(map.a * ku, map.c * ku, map.b * kv, map.d * kv, map.x, map.y);
-        QPainter& painter = PainterFor(blending);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        QBrush brush(*image);
-        brush.setTransform(placement);
-        painter.setBrush(brush);
-        painter.drawPolygon(outline.data(), int(outline.size()), Qt::WindingFill);
-        painter.setBrush(Qt::NoBrush);
+        const QImage& image =
+            texture.Scaled(int(std::lround(sx)), int(std::lround(sy)), false, false, blending);
+        const std::optional<TexelPlane> plane =
+            Inverse(map, width / double(image.width()), height / double(image.height()));
+        if (!plane)
+        {
+            continue;
+        }
+        TriangleFiller filler(target->Image());
+        const int first = oneMap ? 0 : t;
+        const int last = oneMap ? count - 3 : t;
+        for (int i = first; i <= last; ++i)
+        {
+            filler.Sample(screen[0], screen[std::size_t(i + 1)], screen[std::size_t(i + 2)], image, *plane,
+                          blending);
+        }
     }
 }
 

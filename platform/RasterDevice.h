@@ -82,7 +82,6 @@ private:
     std::unique_ptr<TextRasterizer<QImage>> text;
     // Reused by every draw, so drawing allocates nothing once warm.
     std::vector<ScreenVertex> screen;
-    std::vector<QPointF> outline;
 };
 
 // The raster device; it needs a QGuiApplication for texts and nothing else.

@@ -44,6 +44,11 @@ struct TexelMap
         return std::abs(a * s + b * t + x - p.x) < 0.25 && std::abs(c * s + d * t + y - p.y) < 0.25;
     }
 
-    // Neither turned nor sheared: the texture's rows stay rows.
-    bool Aligned() const { return std::abs(b) < 1e-6 * std::abs(a) && std::abs(c) < 1e-6 * std::abs(d); }
+    // Neither turned nor sheared: the texture's rows stay rows, to within a
+    // thousandth of a pixel across the whole texture (float transforms leave
+    // that much on shapes that never turn).
+    bool Aligned(double width, double height) const
+    {
+        return std::abs(b) * height < 1e-3 && std::abs(c) * width < 1e-3;
+    }
 };

@@ -66,6 +66,27 @@ void Spans(const std::array<ScreenVertex, 3>& v, int width, int height, const Sp
     }
 }
 
+// Premultiplied source over an opaque target, each channel rounded.
+std::uint32_t Over(std::uint32_t source, std::uint32_t target)
+{
+    const std::uint32_t keep = 255 - (source >> 24);
+    const auto over = [&](int shift)
+    {
+        return std::min(255u, ((source >> shift) & 0xFFu) + (((target >> shift) & 0xFFu) * keep + 127) / 255);
+    };
+    return 0xFF000000u | over(16) << 16 | over(8) << 8 | over(0);
+}
+
+// p and q mixed by weight/256 of q, all four channels at once, two by two.
+std::uint32_t Mix(std::uint32_t p, std::uint32_t q, std::uint32_t weight)
+{
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t redBlue = (((p & 0xFF00FFu) * keep + (q & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
+    const std::uint32_t alphaGreen =
+        (((p >> 8) & 0xFF00FFu) * keep + ((q >> 8) & 0xFF00FFu) * weight) & 0xFF00FF00u;
+    return redBlue | alphaGreen;
+}
+
 // False for corners that are not finite or a triangle wholly outside.
 bool Visible(const std::array<ScreenVertex, 3>& v, int width, int height)
 {
@@ -159,6 +180,25 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
                   std::fill(line + first, line + end, pixel);
                   return;
               }
+              // Channels are linear along the row: when both ends need no
+              // clamping, no pixel between them does.
+              const auto inRange = [&](int k)
+              {
+                  const std::int64_t last = std::int64_t(value[k]) + std::int64_t(end - 1 - first) * step[k];
+                  return value[k] >= 0 && value[k] < (256 << 20) && last >= 0 && last < (256 << 20);
+              };
+              if (!blend && inRange(0) && inRange(1) && inRange(2))
+              {
+                  std::uint32_t r = std::uint32_t(value[0]), g = std::uint32_t(value[1]),
+                                bl = std::uint32_t(value[2]);
+                  const auto dr = std::uint32_t(step[0]), dg = std::uint32_t(step[1]),
+                             db = std::uint32_t(step[2]);
+                  for (int column = first; column < end; ++column, r += dr, g += dg, bl += db)
+                  {
+                      line[column] = 0xFF000000u | (r >> 20) << 16 | (g >> 20) << 8 | bl >> 20;
+                  }
+                  return;
+              }
               for (int column = first; column < end; ++column)
               {
                   const int r = channel(value[0]);
@@ -218,18 +258,61 @@ void TriangleFiller::Copy(const ScreenVertex& a, const ScreenVertex& b, const Sc
                   std::copy(source, source + (end - first), line);
                   return;
               }
-              // Premultiplied source over the target.
               for (int i = 0; i < end - first; ++i)
               {
-                  const std::uint32_t s = source[i];
-                  const std::uint32_t keep = 255 - (s >> 24);
-                  const std::uint32_t d = line[i];
-                  const auto over = [&](int shift)
-                  {
-                      return std::min(255u,
-                                      ((s >> shift) & 0xFFu) + (((d >> shift) & 0xFFu) * keep + 127) / 255);
-                  };
-                  line[i] = 0xFF000000u | over(16) << 16 | over(8) << 8 | over(0);
+                  line[i] = Over(source[i], line[i]);
+              }
+          });
+}
+
+void TriangleFiller::Sample(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                            const QImage& image, const TexelPlane& plane, bool blend)
+{
+    std::array<ScreenVertex, 3> v{a, b, c};
+    if (image.isNull() || !Visible(v, target.width(), target.height()))
+    {
+        return;
+    }
+    SortCorners(v);
+    const bool over = blend && image.hasAlphaChannel();
+    const int width = image.width();
+    const int height = image.height();
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    // Texel positions in fixed point with 16 fraction bits; 64 bits, so a
+    // plane that runs far beyond the image cannot wrap.
+    constexpr double one = 65536.0;
+    const auto fixed = [](double value)
+    {
+        return std::int64_t(std::llround(std::clamp(value * one, -1e15, 1e15)));
+    };
+    const std::int64_t sStep = fixed(plane.sx);
+    const std::int64_t tStep = fixed(plane.tx);
+    Spans(v, target.width(), target.height(),
+          [&](int row, int first, int end)
+          {
+              auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
+              const double x = double(first) + 0.5;
+              const double y = double(row) + 0.5;
+              // Texel centres lie at half steps: the weights count from the
+              // centre above and left of the sampled point.
+              std::int64_t s = fixed(plane.s0 + plane.sx * x + plane.sy * y - 0.5);
+              std::int64_t t = fixed(plane.t0 + plane.tx * x + plane.ty * y - 0.5);
+              for (int column = first; column < end; ++column, s += sStep, t += tStep)
+              {
+                  const std::int64_t left = s >> 16;
+                  const std::int64_t upper = t >> 16;
+                  const int x0 = int(std::clamp<std::int64_t>(left, 0, width - 1));
+                  const int x1 = int(std::clamp<std::int64_t>(left + 1, 0, width - 1));
+                  const int y0 = int(std::clamp<std::int64_t>(upper, 0, height - 1));
+                  const int y1 = int(std::clamp<std::int64_t>(upper + 1, 0, height - 1));
+                  const auto* above = reinterpret_cast<const std::uint32_t*>(bits + y0 * stride);
+                  const auto* below = reinterpret_cast<const std::uint32_t*>(bits + y1 * stride);
+                  const std::uint32_t fx = std::uint32_t(s >> 8) & 0xFFu;
+                  const std::uint32_t fy = std::uint32_t(t >> 8) & 0xFFu;
+                  const std::uint32_t texel =
+                      Mix(Mix(above[x0], above[x1], fx), Mix(below[x0], below[x1], fx), fy);
+                  line[column] = over ? Over(texel, line[column]) : texel | 0xFF000000u;
               }
           });
 }

@@ -12,6 +12,14 @@ struct ScreenVertex
     std::uint32_t color;
 };
 
+// An image's texel position as an affine function of the target position,
+// both in pixels: s = s0 + sx * x + sy * y, t = t0 + tx * x + ty * y.
+struct TexelPlane
+{
+    double s0, sx, sy;
+    double t0, tx, ty;
+};
+
 // Fills triangles into a 32-bit opaque image the way the OpenGL device does:
 // pixel centres sampled, edges shared by two triangles owned by exactly one,
 // colours interpolated across the triangle (or the flat colour), each
@@ -31,6 +39,12 @@ public:
     // blended over when blend is set.
     void Copy(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const QImage& image,
               int left, int top, bool blend);
+
+    // The image (32-bit, premultiplied when it has alpha) placed by the
+    // plane, sampled bilinearly with its edges clamped as OpenGL's linear
+    // filter does, inside the triangle only: copied, or blended over.
+    void Sample(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const QImage& image,
+                const TexelPlane& plane, bool blend);
 
 private:
     QImage& target;

@@ -206,24 +206,39 @@ TEST_F(RasterDeviceTest, TexturesReplaceColourFollowTheirCoordinatesAndBlendByTh
     EXPECT_EQ(texture->Width(), 64);
     device->BindTexture(0, texture);
 
+    enum class Placement
+    {
+        Upright,
+        Mirrored,
+        Turned, // a quarter turn left: sampled, not copied
+    };
     struct Case
     {
-        bool mirrored;
+        Placement placement;
         bool blend;
         QRgb topLeft;
         QRgb bottomRight;
+        QRgb bottomLeft;
     };
     // A drawn rectangle mirrors its texture left to right.
-    for (const Case& c : {Case{false, false, qRgb(255, 0, 0), qRgb(255, 255, 255)},
-                          Case{false, true, qRgb(255, 0, 0), qRgb(192, 192, 192)},
-                          Case{true, false, qRgb(0, 255, 0), qRgb(0, 0, 255)}})
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
+    const QRgb opaqueWhite = qRgb(255, 255, 255), whiteOverGrey = qRgb(192, 192, 192);
+    for (const Case& c : {Case{Placement::Upright, false, red, opaqueWhite, blue},
+                          Case{Placement::Upright, true, red, whiteOverGrey, blue},
+                          Case{Placement::Mirrored, false, green, blue, opaqueWhite},
+                          Case{Placement::Turned, false, blue, green, opaqueWhite},
+                          Case{Placement::Turned, true, blue, green, whiteOverGrey}})
     {
         auto rectangle = FullRectangle(black, black);
-        if (c.mirrored)
+        for (TexturedVertex& v : rectangle)
         {
-            for (TexturedVertex& v : rectangle)
+            if (c.placement == Placement::Mirrored)
             {
                 v.u = 1.0f - v.u;
+            }
+            else if (c.placement == Placement::Turned)
+            {
+                v = {v.x, v.y, v.z, v.color, v.v, 1.0f - v.u};
             }
         }
         device->SetBlending(c.blend);
@@ -233,8 +248,10 @@ TEST_F(RasterDeviceTest, TexturesReplaceColourFollowTheirCoordinatesAndBlendByTh
             return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 &&
                    std::abs(qBlue(a) - qBlue(b)) <= 1;
         };
-        EXPECT_TRUE(near(frame.pixel(5, 5), c.topLeft)) << Hex(frame.pixel(5, 5));
-        EXPECT_TRUE(near(frame.pixel(34, 34), c.bottomRight)) << Hex(frame.pixel(34, 34));
+        const int placement = int(c.placement);
+        EXPECT_TRUE(near(frame.pixel(5, 5), c.topLeft)) << placement << " " << Hex(frame.pixel(5, 5));
+        EXPECT_TRUE(near(frame.pixel(34, 34), c.bottomRight)) << placement << " " << Hex(frame.pixel(34, 34));
+        EXPECT_TRUE(near(frame.pixel(5, 34), c.bottomLeft)) << placement << " " << Hex(frame.pixel(5, 34));
     }
 
     device->UnbindTexture(0);

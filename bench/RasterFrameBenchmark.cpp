@@ -1,0 +1,149 @@
+// Frames of a match with a bunch in flight, drawn by the raster device with
+// the game's own pictures into images the size of the opening window's two
+// views: CPU per frame of both views, with and without the fingerprint pass
+// that tells an unchanged frame. Needs no display.
+#include "CGameInput.h"
+#include "CGameWorld.h"
+#include "CScriptedPlayer.h"
+#include "FingerprintingDevice.h"
+#include "GameConstants.h"
+#include "HZRD3D_GraphicsSystem.h"
+#include "HZR_Timer.h"
+#include "RasterDevice.h"
+#include "RecordingSoundSystem.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace
+{
+std::int32_t now = 0;
+
+struct View
+{
+    const HZR_BoundingBox* box = nullptr;
+    std::shared_ptr<SwapChain> chain;
+};
+
+class FlightScene
+{
+public:
+    FlightScene()
+    {
+        std::filesystem::current_path(JAXO_SOURCE_DIR "/assets");
+        now = 0;
+        HZR_Timer::SetClockSource([] { return now; });
+        HZRD3D_GraphicsSystem& graphics = HZRD3D_GraphicsSystem::GetInstance();
+        graphics.ReleaseContext();
+        graphics.SetRenderer(Renderer::Raster);
+        graphics.CreateGraphicsContext(WindowRef());
+        front = dynamic_cast<FingerprintingDevice*>(graphics.GetDevice());
+        world = std::make_unique<CGameWorld>(std::make_unique<RecordingSoundSystem>());
+        input = std::make_unique<CGameInput>(*world);
+        // The sizes the opening window gives the views.
+        auto& raster = dynamic_cast<RasterDevice&>(front->Inner());
+        views[0] = {&world->worldViewBox, raster.CreateOffscreenSwapChain(990, 300)};
+        views[1] = {&world->editorViewBox, raster.CreateOffscreenSwapChain(578, 350)};
+        // Into the first flight, some way along.
+        for (int tick = 0; tick < 4000 && flightTicks < 12; ++tick)
+        {
+            TickCommand command;
+            player.AddInput(*world, command);
+            now += kTickMilliseconds;
+            input->ApplyTick(command);
+            flightTicks += world->state == GameState::Flying ? 1 : 0;
+        }
+    }
+
+    ~FlightScene()
+    {
+        input.reset();
+        world.reset();
+        HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
+        HZRD3D_GraphicsSystem::GetInstance().SetRenderer(Renderer::OpenGl);
+        HZR_Timer::SetClockSource({});
+    }
+
+    bool InFlight() const { return world->state == GameState::Flying && world->banana; }
+
+    void Frame(bool fingerprint)
+    {
+        for (View& view : views)
+        {
+            const HZR_BoundingBox& box = *view.box;
+            const Vec3 c = box.GetCenter();
+            front->SetMatrix(
+                MatrixKind::View,
+                Matrix4::Multiply(Matrix4::Translation(-c.x, -c.y, 0.0f),
+                                  Matrix4::Scaling(2.0f / box.Width(), 2.0f / box.Height(), 1.0f)));
+            if (fingerprint)
+            {
+                front->BeginFingerprint();
+                world->Draw();
+                benchmark::DoNotOptimize(front->EndFingerprint());
+            }
+            front->SetRenderTarget(view.chain->BackBuffer());
+            front->BeginScene();
+            front->Clear(0x00CCCCCCu);
+            world->Draw();
+            front->EndScene();
+            view.chain->Present();
+        }
+    }
+
+private:
+    FingerprintingDevice* front = nullptr;
+    std::unique_ptr<CGameWorld> world;
+    std::unique_ptr<CGameInput> input;
+    CScriptedPlayer player{{.towardsMiddle = true,
+                            .walkTicks = 30,
+                            .jumpAt = 10,
+                            .bunch = 3,
+                            .aim = CScriptedPlayer::Aim::Opponent,
+                            .minPower = 9.0f,
+                            .playsMatches = true}};
+    View views[2];
+    int flightTicks = 0;
+};
+
+void FlightFrames(benchmark::State& state, bool fingerprint)
+{
+    FlightScene scene;
+    if (!scene.InFlight())
+    {
+        state.SkipWithError("the match reached no flight");
+        return;
+    }
+    for (auto _ : state)
+    {
+        scene.Frame(fingerprint);
+    }
+}
+
+void BM_RasterFlightFrame(benchmark::State& state)
+{
+    FlightFrames(state, false);
+}
+BENCHMARK(BM_RasterFlightFrame);
+
+void BM_RasterFlightFrameWithFingerprint(benchmark::State& state)
+{
+    FlightFrames(state, true);
+}
+BENCHMARK(BM_RasterFlightFrameWithFingerprint);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Texts need an application's fonts, nothing needs a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
