@@ -88,6 +88,7 @@ void RasterDevice::SetRenderTarget(const std::shared_ptr<RenderSurface>& newTarg
 {
     if (target && target != newTarget)
     {
+        ApplyClear();
         target->Finish();
     }
     target = std::dynamic_pointer_cast<RasterSurface>(newTarget);
@@ -97,6 +98,7 @@ void RasterDevice::BeginScene() {}
 
 void RasterDevice::EndScene()
 {
+    ApplyClear();
     if (target)
     {
         target->Finish();
@@ -107,8 +109,63 @@ void RasterDevice::Clear(std::uint32_t color)
 {
     if (target)
     {
-        target->Image().fill(Opaque(color));
+        target->Clear(Opaque(color));
     }
+}
+
+void RasterDevice::ApplyClear()
+{
+    if (target)
+    {
+        target->ApplyClear();
+    }
+}
+
+bool RasterDevice::CoversTarget(int count, int left, int top, const QImage& image) const
+{
+    if (left > 0 || top > 0 || left + image.width() < target->Width() ||
+        top + image.height() < target->Height())
+    {
+        return false;
+    }
+    // A rectangle around the target, walked side by side from the centre:
+    // every rim corner on its bounding box, each step along one side.
+    const auto [minX, maxX] =
+        std::minmax_element(screen.begin() + 1, screen.begin() + count,
+                            [](const ScreenVertex& p, const ScreenVertex& q) { return p.x < q.x; });
+    const auto [minY, maxY] =
+        std::minmax_element(screen.begin() + 1, screen.begin() + count,
+                            [](const ScreenVertex& p, const ScreenVertex& q) { return p.y < q.y; });
+    const float x0 = minX->x, x1 = maxX->x, y0 = minY->y, y1 = maxY->y;
+    if (x0 > 0.0f || y0 > 0.0f || x1 < float(target->Width()) || y1 < float(target->Height()))
+    {
+        return false;
+    }
+    const ScreenVertex& centre = screen[0];
+    if (centre.x < x0 || centre.x > x1 || centre.y < y0 || centre.y > y1)
+    {
+        return false;
+    }
+    int corners = 0;
+    for (int i = 1; i < count; ++i)
+    {
+        const ScreenVertex& p = screen[std::size_t(i)];
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1))
+        {
+            return false;
+        }
+        if (i > 1)
+        {
+            const ScreenVertex& q = screen[std::size_t(i - 1)];
+            if ((p.x != q.x) == (p.y != q.y))
+            {
+                return false;
+            }
+        }
+        corners += i < count - 1 || p.x != screen[1].x || p.y != screen[1].y ? 1 : 0;
+    }
+    return corners >= 4 && screen[std::size_t(count - 1)].x == screen[1].x &&
+           screen[std::size_t(count - 1)].y == screen[1].y;
 }
 
 void RasterDevice::SetMatrix(MatrixKind kind, const Matrix4& matrix)
@@ -156,6 +213,7 @@ RasterTexture* RasterDevice::Texture() const
 
 QPainter& RasterDevice::PainterFor(bool blend)
 {
+    ApplyClear();
     QPainter& painter = target->Painter();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -219,6 +277,11 @@ void RasterDevice::Draw(PrimitiveKind kind, const TexturedVertex* vertices, int 
         return;
     }
     RasterTexture* texture = Texture();
+    // Only a solid textured fan may cover the target; it settles the clear itself.
+    if (kind != PrimitiveKind::TriangleFan || fill != FillMode::Solid || !texture)
+    {
+        ApplyClear();
+    }
     screen.clear();
     for (int i = 0; i < count; ++i)
     {
@@ -308,6 +371,12 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
             const QImage& image = texture.Scaled(w, h, map.a < 0, map.d < 0, blending);
             const int left = int(std::lround(std::min(map.x, map.x + map.a * width)));
             const int top = int(std::lround(std::min(map.y, map.y + map.d * height)));
+            const bool opaque = !blending || !texture.HasAlpha();
+            if (target->ClearPending() && oneMap && opaque && CoversTarget(count, left, top, image))
+            {
+                target->DropClear();
+            }
+            ApplyClear();
             TriangleFiller filler(target->Image());
             const int first = oneMap ? 0 : t;
             const int last = oneMap ? count - 3 : t;
@@ -329,6 +398,7 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
         const double sy = stepped(std::hypot(map.b, map.d)) * height;
         const QImage& image =
             texture.Scaled(int(std::lround(sx)), int(std::lround(sy)), false, false, blending);
+        ApplyClear();
         const std::optional<TexelPlane> plane =
             Inverse(map, width / double(image.width()), height / double(image.height()));
         if (!plane)

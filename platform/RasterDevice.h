@@ -70,6 +70,11 @@ private:
     void DrawFanCorners(const TexturedVertex* vertices, int count);
     void Line(const ScreenVertex& a, const ScreenVertex& b, bool smooth);
     void Pixel(const QPointF& at, std::uint32_t color);
+    // Fills the target with its clear colour held back, if any.
+    void ApplyClear();
+    // Whether the fan in screen, copied with the image's top-left at (left,
+    // top), sets every pixel of the target.
+    bool CoversTarget(int count, int left, int top, const QImage& image) const;
 
     std::shared_ptr<RasterSurface> target;
     DeviceMatrices matrices;

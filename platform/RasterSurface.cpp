@@ -32,8 +32,18 @@ void RasterSurface::Finish()
     }
 }
 
+void RasterSurface::ApplyClear()
+{
+    if (pendingClear)
+    {
+        images[current].fill(*pendingClear);
+        pendingClear.reset();
+    }
+}
+
 const QImage& RasterSurface::Flip()
 {
+    ApplyClear();
     Finish();
     presented = current;
     current = 1 - current;

@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 // A raster swap chain's back buffer: two images in the window system's own
 // 32-bit format, drawn into by turns, so the window can keep showing one
@@ -28,6 +30,15 @@ public:
     QPainter& Painter();
     // Closes the painter, so the image holds everything drawn.
     void Finish();
+    // A clear to the colour, held back until something is drawn or the
+    // frame is handed out: a backdrop that covers the whole image leaves
+    // nothing of it to see.
+    void Clear(std::uint32_t color) { pendingClear = color; }
+    bool ClearPending() const { return pendingClear.has_value(); }
+    // Fills the image with the clear held back, if any; call before drawing.
+    void ApplyClear();
+    // Forgets the clear held back: what is drawn next sets every pixel.
+    void DropClear() { pendingClear.reset(); }
     // Finishes the image being drawn, hands it out and draws into the other
     // one from now on.
     const QImage& Flip();
@@ -42,4 +53,5 @@ private:
     int presented = -1;
     QPainter painter;
     QImage none;
+    std::optional<std::uint32_t> pendingClear;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
@@ -15,6 +16,28 @@ int Ceiling(float value)
     value = std::clamp(value, -1e9f, 1e9f);
     const int whole = int(value);
     return whole + (value > float(whole) ? 1 : 0);
+}
+
+// Saturated into a range every filler's value fits, NaN to its low end.
+double Saturated(double value)
+{
+    constexpr double limit = 1e15;
+    return value > -limit ? (value < limit ? value : limit) : -limit;
+}
+
+// Nearest whole number, halves away from zero: llround inline, as fills
+// call it for every triangle.
+std::int64_t Round(double value)
+{
+    value = Saturated(value);
+    return value >= 0.0 ? std::int64_t(value + 0.5) : -std::int64_t(0.5 - value);
+}
+
+std::int64_t Floor(double value)
+{
+    value = Saturated(value);
+    const auto whole = std::int64_t(value);
+    return whole - (double(whole) > value ? 1 : 0);
 }
 
 float Channel(std::uint32_t color, int shift)
@@ -125,7 +148,9 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
     std::array<float, 4> base{};
     std::array<float, 4> dx{};
     std::array<float, 4> dy{};
-    for (int k = 0; k < 4; ++k)
+    // Alpha counts only when blending.
+    const int channels = blend ? 4 : 3;
+    for (int k = 0; k < channels; ++k)
     {
         if (!smooth)
         {
@@ -142,28 +167,30 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
     const ScreenVertex origin = v[0];
     SortCorners(v);
 
-    const bool constant = dx == std::array<float, 4>{} && dy == std::array<float, 4>{};
-
     // Channels in fixed point with 20 fraction bits, the rounding half added
     // in: the value at pixel (column, row) is start + column * step + row * rowStep.
     constexpr double one = 1 << 20;
     std::array<std::int64_t, 4> start{};
     std::array<std::int32_t, 4> step{};
     std::array<std::int64_t, 4> rowStep{};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < channels; ++k)
     {
         const double centre = double(base[k]) + double(dx[k]) * (0.5 - double(origin.x)) +
                               double(dy[k]) * (0.5 - double(origin.y)) + 0.5;
-        start[k] = std::int64_t(std::floor(centre * one));
-        step[k] = std::int32_t(std::lround(double(dx[k]) * one));
-        rowStep[k] = std::int64_t(std::llround(double(dy[k]) * one));
+        start[k] = Floor(centre * one);
+        step[k] = std::int32_t(std::clamp<std::int64_t>(Round(double(dx[k]) * one),
+                                                        std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max()));
+        rowStep[k] = Round(double(dy[k]) * one);
     }
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     Spans(v, target.width(), target.height(),
           [&](int row, int first, int end)
           {
-              auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
+              auto* line = reinterpret_cast<std::uint32_t*>(bits + row * stride);
               std::array<std::int32_t, 4> value{};
-              for (int k = 0; k < 4; ++k)
+              for (int k = 0; k < channels; ++k)
               {
                   value[k] =
                       std::int32_t(start[k] + std::int64_t(first) * step[k] + std::int64_t(row) * rowStep[k]);
@@ -172,7 +199,8 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
               {
                   return std::clamp(fixed >> 20, 0, 255);
               };
-              if (constant && !blend)
+              // Rows of one colour (the level's platforms shade top to bottom).
+              if (step[0] == 0 && step[1] == 0 && step[2] == 0 && !blend)
               {
                   const std::uint32_t pixel = 0xFF000000u | std::uint32_t(channel(value[0]) << 16) |
                                               std::uint32_t(channel(value[1]) << 8) |
@@ -236,6 +264,8 @@ void TriangleFiller::Copy(const ScreenVertex& a, const ScreenVertex& b, const Sc
     }
     SortCorners(v);
     const bool opaque = !blend || !image.hasAlphaChannel();
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     Spans(v, target.width(), target.height(),
           [&](int row, int first, int end)
           {
@@ -250,7 +280,7 @@ void TriangleFiller::Copy(const ScreenVertex& a, const ScreenVertex& b, const Sc
               {
                   return;
               }
-              auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(row)) + first;
+              auto* line = reinterpret_cast<std::uint32_t*>(bits + row * stride) + first;
               const auto* source =
                   reinterpret_cast<const std::uint32_t*>(image.constScanLine(row - top)) + (first - left);
               if (opaque)
@@ -277,21 +307,23 @@ void TriangleFiller::Sample(const ScreenVertex& a, const ScreenVertex& b, const 
     const bool over = blend && image.hasAlphaChannel();
     const int width = image.width();
     const int height = image.height();
-    const uchar* bits = image.constBits();
-    const qsizetype stride = image.bytesPerLine();
+    const uchar* texels = image.constBits();
+    const qsizetype texelStride = image.bytesPerLine();
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
     // Texel positions in fixed point with 16 fraction bits; 64 bits, so a
     // plane that runs far beyond the image cannot wrap.
     constexpr double one = 65536.0;
     const auto fixed = [](double value)
     {
-        return std::int64_t(std::llround(std::clamp(value * one, -1e15, 1e15)));
+        return Round(value * one);
     };
     const std::int64_t sStep = fixed(plane.sx);
     const std::int64_t tStep = fixed(plane.tx);
     Spans(v, target.width(), target.height(),
           [&](int row, int first, int end)
           {
-              auto* line = reinterpret_cast<std::uint32_t*>(target.scanLine(row));
+              auto* line = reinterpret_cast<std::uint32_t*>(bits + row * stride);
               const double x = double(first) + 0.5;
               const double y = double(row) + 0.5;
               // Texel centres lie at half steps: the weights count from the
@@ -306,8 +338,8 @@ void TriangleFiller::Sample(const ScreenVertex& a, const ScreenVertex& b, const 
                   const int x1 = int(std::clamp<std::int64_t>(left + 1, 0, width - 1));
                   const int y0 = int(std::clamp<std::int64_t>(upper, 0, height - 1));
                   const int y1 = int(std::clamp<std::int64_t>(upper + 1, 0, height - 1));
-                  const auto* above = reinterpret_cast<const std::uint32_t*>(bits + y0 * stride);
-                  const auto* below = reinterpret_cast<const std::uint32_t*>(bits + y1 * stride);
+                  const auto* above = reinterpret_cast<const std::uint32_t*>(texels + y0 * texelStride);
+                  const auto* below = reinterpret_cast<const std::uint32_t*>(texels + y1 * texelStride);
                   const std::uint32_t fx = std::uint32_t(s >> 8) & 0xFFu;
                   const std::uint32_t fy = std::uint32_t(t >> 8) & 0xFFu;
                   const std::uint32_t texel =

@@ -254,8 +254,19 @@ TEST_F(RasterDeviceTest, TexturesReplaceColourFollowTheirCoordinatesAndBlendByTh
         EXPECT_TRUE(near(frame.pixel(5, 34), c.bottomLeft)) << placement << " " << Hex(frame.pixel(5, 34));
     }
 
-    device->UnbindTexture(0);
+    // An opaque picture over the whole target saves the clear; over part of
+    // it, the rest shows the clear colour.
     device->SetBlending(false);
+    auto leftHalf = FullRectangle(black, black);
+    for (TexturedVertex& v : leftHalf)
+    {
+        v.x = (v.x - 1.0f) / 2.0f;
+    }
+    const QImage half = Render(40, 40, 0xFF808080, [&] { DrawFan(leftHalf); });
+    EXPECT_EQ(half.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(half.pixel(30, 5), qRgb(128, 128, 128));
+
+    device->UnbindTexture(0);
     EXPECT_EQ(Render(4, 4, white, [&] { DrawFan(FullRectangle(black, black)); }).pixel(1, 1), qRgb(0, 0, 0));
 
     for (const std::string& path : {files.Path("missing.png"), files.Corrupt("corrupt.jpg")})
