@@ -55,11 +55,30 @@ void FingerprintingDevice::Mix(std::uint64_t value)
     hash ^= hash >> 29;
 }
 
-// Word by word: the vertex streams are the bulk of a frame.
+// Word by word: the vertex streams are the bulk of a frame. Long ones go
+// through four lanes side by side, so the multiplications overlap.
 void FingerprintingDevice::Mix(const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     std::size_t i = 0;
+    if (size >= 64)
+    {
+        std::uint64_t lanes[4] = {hash, hash + 1, hash + 2, hash + 3};
+        for (; i + 32 <= size; i += 32)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                std::uint64_t word = 0;
+                std::memcpy(&word, bytes + i + 8 * std::size_t(k), 8);
+                lanes[k] = (lanes[k] ^ word) * multiplier;
+                lanes[k] ^= lanes[k] >> 29;
+            }
+        }
+        hash = lanes[0];
+        Mix(lanes[1]);
+        Mix(lanes[2]);
+        Mix(lanes[3]);
+    }
     for (; i + 8 <= size; i += 8)
     {
         std::uint64_t word = 0;
