@@ -533,6 +533,13 @@ TEST_P(RandomInputTest, KeepsTheGamePlayableAfterEveryEvent)
     const auto begin = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < events; ++i)
     {
+        // Another program's window on a shared display can take the focus,
+        // and the game's keys need it.
+        if (!dialog->isActiveWindow())
+        {
+            dialog->activateWindow();
+            (void)QTest::qWaitForWindowActive(dialog.get(), 1000);
+        }
         RandomEvent();
         const std::string broken = Violation();
         ASSERT_EQ(broken, "") << "seed " << GetParam() << ", event " << i
