@@ -23,10 +23,14 @@ HeadlessMatch::HeadlessMatch()
               .minPower = 9.0f,
               .playsMatches = true})
 {
-    // The world reads the clock and converts points through the device.
+    // The world reads the clock and converts points through the device: a
+    // headless one that records nothing, unless the caller made another.
     now = 0;
     HZR_Timer::SetClockSource([] { return now; });
-    HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext()->SetRecording(false);
+    if (const auto headless = HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext())
+    {
+        headless->SetRecording(false);
+    }
     world = std::make_unique<CGameWorld>(std::make_unique<RecordingSoundSystem>());
     input = std::make_unique<CGameInput>(*world);
 }

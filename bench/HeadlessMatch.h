@@ -8,7 +8,9 @@
 #include <memory>
 
 // Matches the scripted player plays on and on, headless, on 25 ms ticks of
-// a stepped clock: winners' matches (lobs of three onto the opponent).
+// a stepped clock: winners' matches (lobs of three onto the opponent). On
+// the device the graphics system has, or a headless one made for it; the
+// device goes with the match.
 class HeadlessMatch
 {
 public:

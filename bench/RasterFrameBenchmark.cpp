@@ -2,15 +2,10 @@
 // the game's own pictures into images the size of the opening window's two
 // views: CPU per frame of both views, with and without the fingerprint pass
 // that tells an unchanged frame. Needs no display.
-#include "CGameInput.h"
-#include "CGameWorld.h"
-#include "CScriptedPlayer.h"
 #include "FingerprintingDevice.h"
-#include "GameConstants.h"
 #include "HZRD3D_GraphicsSystem.h"
-#include "HZR_Timer.h"
+#include "HeadlessMatch.h"
 #include "RasterDevice.h"
-#include "RecordingSoundSystem.h"
 
 #include <QGuiApplication>
 
@@ -21,8 +16,6 @@
 
 namespace
 {
-std::int32_t now = 0;
-
 struct View
 {
     const HZR_BoundingBox* box = nullptr;
@@ -35,43 +28,36 @@ public:
     FlightScene()
     {
         std::filesystem::current_path(JAXO_SOURCE_DIR "/assets");
-        now = 0;
-        HZR_Timer::SetClockSource([] { return now; });
         HZRD3D_GraphicsSystem& graphics = HZRD3D_GraphicsSystem::GetInstance();
         graphics.ReleaseContext();
         graphics.SetRenderer(Renderer::Raster);
         graphics.CreateGraphicsContext(WindowRef());
         front = dynamic_cast<FingerprintingDevice*>(graphics.GetDevice());
-        world = std::make_unique<CGameWorld>(std::make_unique<RecordingSoundSystem>());
-        input = std::make_unique<CGameInput>(*world);
+        match = std::make_unique<HeadlessMatch>();
+        CGameWorld& world = match->World();
         // The sizes the opening window gives the views.
         auto& raster = dynamic_cast<RasterDevice&>(front->Inner());
-        views[0] = {&world->worldViewBox, raster.CreateOffscreenSwapChain(990, 300)};
-        views[1] = {&world->editorViewBox, raster.CreateOffscreenSwapChain(578, 350)};
+        views[0] = {&world.worldViewBox, raster.CreateOffscreenSwapChain(990, 300)};
+        views[1] = {&world.editorViewBox, raster.CreateOffscreenSwapChain(578, 350)};
         // Into the first flight, some way along.
-        for (int tick = 0; tick < 4000 && flightTicks < 12; ++tick)
+        for (int tick = 0, flightTicks = 0; tick < 4000 && flightTicks < 12; ++tick)
         {
-            TickCommand command;
-            player.AddInput(*world, command);
-            now += kTickMilliseconds;
-            input->ApplyTick(command);
-            flightTicks += world->state == GameState::Flying ? 1 : 0;
+            match->Tick();
+            flightTicks += world.state == GameState::Flying ? 1 : 0;
         }
     }
 
     ~FlightScene()
     {
-        input.reset();
-        world.reset();
-        HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
+        match.reset();
         HZRD3D_GraphicsSystem::GetInstance().SetRenderer(Renderer::OpenGl);
-        HZR_Timer::SetClockSource({});
     }
 
-    bool InFlight() const { return world->state == GameState::Flying && world->banana; }
+    bool InFlight() const { return match->World().state == GameState::Flying && match->World().banana; }
 
     void Frame(bool fingerprint)
     {
+        CGameWorld& world = match->World();
         for (View& view : views)
         {
             const HZR_BoundingBox& box = *view.box;
@@ -83,13 +69,13 @@ public:
             if (fingerprint)
             {
                 front->BeginFingerprint();
-                world->Draw();
+                world.Draw();
                 benchmark::DoNotOptimize(front->EndFingerprint());
             }
             front->SetRenderTarget(view.chain->BackBuffer());
             front->BeginScene();
             front->Clear(0x00CCCCCCu);
-            world->Draw();
+            world.Draw();
             front->EndScene();
             view.chain->Present();
         }
@@ -97,17 +83,8 @@ public:
 
 private:
     FingerprintingDevice* front = nullptr;
-    std::unique_ptr<CGameWorld> world;
-    std::unique_ptr<CGameInput> input;
-    CScriptedPlayer player{{.towardsMiddle = true,
-                            .walkTicks = 30,
-                            .jumpAt = 10,
-                            .bunch = 3,
-                            .aim = CScriptedPlayer::Aim::Opponent,
-                            .minPower = 9.0f,
-                            .playsMatches = true}};
+    std::unique_ptr<HeadlessMatch> match;
     View views[2];
-    int flightTicks = 0;
 };
 
 void FlightFrames(benchmark::State& state, bool fingerprint)
