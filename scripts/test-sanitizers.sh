@@ -13,15 +13,17 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --parallel "$(nproc)"
 
-export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+# intercept_tls_get_addr=0: this runtime guesses a dynamic TLS block's extent
+# from a header it assumes sits 16 bytes before any block at page offset 16.
+# Our blocks come from the ASan heap, so when one lands there the guess reads
+# a chunk header, and the leak check at exit scans a wild range and dies
+# ("Tracer caught signal 11"). Without the hook those blocks are still roots:
+# LeakSanitizer counts everything the dynamic linker allocates as reachable.
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-# LeakSanitizer's own tracer now and then crashes while it stops the threads
-# at exit ("Tracer caught signal 11"), failing a clean test; a failed test
-# runs once more, and a real report fails both times.
-retry=(--repeat until-pass:2)
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure "${retry[@]}" "$@"
+  exec xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure "$@"
 fi
-exec ctest --output-on-failure "${retry[@]}" "$@"
+exec ctest --output-on-failure "$@"
