@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace
 {
@@ -18,17 +17,29 @@ constexpr std::uintptr_t kPage = 4096;
 constexpr std::uintptr_t kTrappedOffset = 16;
 constexpr int kSkipped = 77;
 
-std::uintptr_t PageOffset(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % kPage; }
+std::uintptr_t PageOffset(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) % kPage;
+}
 
-// Blocks the size of the module's, held to the end so they are no leaks.
-std::vector<void*> held;
+// Blocks the size of the module's, held to the end so they are no leaks (a
+// plain array, as a container would be destroyed before the check at exit).
+constexpr int kMostHeld = 1 << 16;
+void* held[kMostHeld];
+int heldCount = 0;
+
+void* Hold()
+{
+    held[heldCount] = std::malloc(8);
+    return held[heldCount++];
+}
 
 // Allocates blocks of the module's size until the last one sits at `offset`.
 bool WalkTo(std::uintptr_t offset)
 {
-    for (int i = 0; i < 1 << 16; ++i) {
-        held.push_back(std::malloc(8));
-        if (PageOffset(held.back()) == offset)
+    while (heldCount < kMostHeld)
+    {
+        if (PageOffset(Hold()) == offset)
             return true;
     }
     return false;
@@ -46,28 +57,34 @@ char* OpenBlock(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
+    if (argc != 3)
+    {
         std::fprintf(stderr, "usage: %s MODULE_A MODULE_B\n", argv[0]);
         return 2;
     }
-    held.reserve(1 << 17);
-    held.push_back(std::malloc(8));
-    held.push_back(std::malloc(8));
-    const auto address = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+    Hold();
+    Hold();
+    const auto address = [](const void* p)
+    {
+        return reinterpret_cast<std::uintptr_t>(p);
+    };
     const std::uintptr_t stride = address(held[1]) - address(held[0]);
-    if (stride == 0 || stride >= kPage || kPage % stride != 0 || PageOffset(held[1]) % stride != kTrappedOffset % stride)
+    if (stride == 0 || stride >= kPage || kPage % stride != 0 ||
+        PageOffset(held[1]) % stride != kTrappedOffset % stride)
         return kSkipped;
 
     // The first opening shows how many blocks of this size the linker takes
     // before the thread-local one; the second is placed with that count.
     const char* first = OpenBlock(argv[1]);
-    if (first == nullptr || address(first) <= address(held[1]) || (address(first) - address(held[1])) % stride != 0)
+    if (first == nullptr || address(first) <= address(held[1]) ||
+        (address(first) - address(held[1])) % stride != 0)
         return kSkipped;
     const std::uintptr_t ahead = (address(first) - address(held[1])) / stride;
     if (ahead > kPage / stride || !WalkTo((kTrappedOffset + kPage - ahead * stride) % kPage))
         return kSkipped;
     const char* second = OpenBlock(argv[2]);
-    if (second == nullptr || PageOffset(second) != kTrappedOffset) {
+    if (second == nullptr || PageOffset(second) != kTrappedOffset)
+    {
         std::printf("the block landed at page offset %#lx; nothing tested\n",
                     static_cast<unsigned long>(second != nullptr ? PageOffset(second) : 0));
         return kSkipped;
