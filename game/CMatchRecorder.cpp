@@ -63,9 +63,10 @@ void CMatchRecorder::Begin()
     recording = true;
     stream.Clear();
     matchMode = gameMode;
-    startTime =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    startTime = startTimeSource ? startTimeSource()
+                                : std::chrono::duration_cast<std::chrono::seconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count();
 }
 
 MatchRecord CMatchRecorder::Make(MatchEnd end) const

@@ -23,6 +23,9 @@ public:
     void AfterTick();
     // Told of each match as it ends.
     void SetFinished(std::function<void(const MatchRecord&)> sink) { finished = std::move(sink); }
+    // Where a match's start time comes from (seconds since 1970); empty: the
+    // system clock. Two machines playing one match agree on it.
+    void SetStartTimeSource(std::function<std::int64_t()> source) { startTimeSource = std::move(source); }
 
     bool Recording() const { return recording; }
     // The match under way (its end InProgress, the hash of the world now), else
@@ -42,6 +45,7 @@ private:
     TickStreamWriter stream;
     MatchStart start;
     std::function<void(const MatchRecord&)> finished;
+    std::function<std::int64_t()> startTimeSource;
     MatchRecord last;
     bool hasLast = false;
     bool recording = false;

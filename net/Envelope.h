@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Protocol.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Seals each message for one sender and opens the other's: the sender's
+// role, a number that only grows, the message and an HMAC-SHA256 (its first
+// 16 bytes) over all of them keyed by the room's secret. Anyone without the
+// secret can neither forge a message nor pass one of ours off as the other
+// side's; a message that is not newer than the last one opened (a replay,
+// a duplicate, one overtaken in transit) is refused.
+class Envelope
+{
+public:
+    // A direct link has no invite: its frames are signed with this public
+    // key, which still keeps damaged and stray frames out.
+    static std::vector<std::uint8_t> DirectSecret()
+    {
+        return {'j', 'a', 'x', 'o', '-', 'd', 'i', 'r', 'e', 'c', 't'};
+    }
+
+    static constexpr std::size_t kMacBytes = 16;
+    // Role, number (at most 10 bytes), message and MAC.
+    static constexpr std::size_t kMaxBytes = 1 + 10 + Protocol::kMaxMessageBytes + kMacBytes;
+
+    Envelope(std::vector<std::uint8_t> secret, Protocol::Role self);
+
+    std::vector<std::uint8_t> Seal(const std::vector<std::uint8_t>& message);
+    // The message inside, or false with the reason.
+    bool Open(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
+              std::string& error);
+    // A new peer: numbering starts over (before a match, never during one).
+    void ForgetPeer() { lastOpened = 0; }
+
+private:
+    std::vector<std::uint8_t> Mac(const std::uint8_t* data, std::size_t size) const;
+
+    std::vector<std::uint8_t> secret;
+    Protocol::Role self;
+    std::uint64_t nextSealed = 1;
+    std::uint64_t lastOpened = 0;
+};

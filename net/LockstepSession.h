@@ -1,0 +1,164 @@
+#pragma once
+
+#include "Envelope.h"
+#include "MatchStart.h"
+#include "PlaybackBuffer.h"
+#include "Protocol.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CGameInput;
+class CGameWorld;
+class CMatchRecorder;
+class CommandSource;
+class Transport;
+
+// Two machines playing one match in lockstep on the command stream. Each
+// tick has one sequencer: the player whose turn it is, the host in Idle and
+// GameOver, so it changes at a turn's end on the same tick on both
+// machines. The sequencer ticks at its own pace with its player's input;
+// the other machine plays the same ticks behind a small buffer, exactly as
+// a replay plays, and its player's keys and aim are not used (the close-up
+// shows what the sequencer sees). Pause and Start/Reset from the passive
+// side are requests the sequencer applies at its next tick. Both hash the
+// world at every turn's end and compare; the match stops on a mismatch.
+//
+// Each tick's world step is the tick's milliseconds, whatever the local
+// clock says, so both worlds measure the same steps.
+class LockstepSession
+{
+public:
+    struct Options
+    {
+        Protocol::Role role = Protocol::Role::Host;
+        // The key every message is signed with (the invite's secret).
+        std::vector<std::uint8_t> secret;
+        std::string name;
+        std::uint16_t version = Protocol::kVersion;
+        std::uint64_t goldenHash = 0;
+        // Silence that pauses the match, and silence that ends it.
+        int silentAfterMs = 2000;
+        int lostAfterMs = 30000;
+        // The local monotonic clock in ms; empty: the steady clock.
+        std::function<std::int64_t()> now;
+    };
+
+    enum class Phase
+    {
+        // Waiting for the other player (and the host's start).
+        Connecting,
+        Playing,
+        // The link went quiet; the match waits for it.
+        Reconnecting,
+        Ended,
+    };
+
+    LockstepSession(CGameWorld& world, CGameInput& input, CMatchRecorder& recorder, Transport& transport,
+                    Options options);
+    ~LockstepSession();
+    LockstepSession(const LockstepSession&) = delete;
+    LockstepSession& operator=(const LockstepSession&) = delete;
+
+    // Call on every timer tick with the length this machine would tick now.
+    // Plays the ticks that are due; when this machine sequences, asks local
+    // for its player's input and plays one tick of ms.
+    void Pump(std::int32_t ms, CommandSource* local);
+    // The local player pressed Pause or Start/Reset.
+    void Press(Protocol::RequestKind kind);
+    // The local player leaves: the other machine is told.
+    void Quit();
+
+    Phase GetPhase() const { return phase; }
+    // Why the session ended (empty while it runs).
+    const std::string& EndReason() const { return endReason; }
+    // A line for the status field: waiting, reconnecting or ended.
+    std::string StatusLine() const;
+    // This machine sequences the next tick.
+    bool Sequencing() const;
+    // The local player's number (the host is player 1).
+    int LocalPlayer() const { return options.role == Protocol::Role::Host ? 1 : 2; }
+    const std::string& PeerName() const { return peerName; }
+    std::uint32_t TicksPlayed() const { return played; }
+    int BufferDelay() const { return buffer.Delay(); }
+    std::int64_t Clock() const { return clock; }
+
+    // Told once, when the session ends (the owner saves the replay).
+    std::function<void(const std::string& reason)> onEnded;
+    // One line for the log.
+    std::function<void(const std::string& line)> onLog;
+    // After each tick played: its number and whether this machine sequenced it.
+    std::function<void(std::uint32_t tick, bool sequenced)> onTick;
+
+private:
+    struct Queued
+    {
+        std::uint32_t tick;
+        std::int32_t ms;
+        TickCommand command;
+        std::int64_t clockAfter;
+    };
+
+    void OnLink(bool up);
+    void OnFrame(const std::uint8_t* data, std::size_t size);
+    void OnMessage(const Protocol::Message& m);
+    void OnHello(const Protocol::Message& m);
+    void OnStart(const Protocol::Message& m);
+    void OnTick(const Protocol::Message& m);
+    void OnTurnHash(std::uint32_t tick, std::uint64_t hash);
+    void Send(const Protocol::Message& m);
+    void SendHello();
+    void Begin(std::int64_t startTime);
+    void PlayDue();
+    std::int64_t Now() const;
+    void Sequence(std::int32_t ms, CommandSource* local);
+    void Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command, bool sequenced);
+    void AskResend(std::uint32_t from);
+    void Resend(std::uint32_t from);
+    void End(const std::string& reason);
+    void Drop(const std::string& reason);
+    Protocol::Role SequencerNow() const;
+    std::string PeerLabel() const;
+
+    CGameWorld& world;
+    CGameInput& input;
+    CMatchRecorder& recorder;
+    Transport& transport;
+    Options options;
+    Envelope envelope;
+    Phase phase = Phase::Connecting;
+    std::string endReason;
+    std::uint64_t peerId = 0;
+    std::uint64_t ownId = 0;
+    std::string peerName;
+    bool started = false;
+    std::int64_t startTime = 0;
+    // The host's world as the session began, sent to the joiner.
+    MatchStart initialState;
+    std::int64_t clock = 0;
+    std::uint32_t played = 0;
+    // The most the other machine said it had played.
+    std::uint32_t peerPlayed = 0;
+    std::deque<Queued> queue;
+    PlaybackBuffer buffer;
+    // Ticks this machine sequenced, encoded, for a resend.
+    std::deque<std::pair<std::uint32_t, std::vector<std::uint8_t>>> sent;
+    std::map<std::uint32_t, std::uint64_t> ownHashes;
+    std::map<std::uint32_t, std::uint64_t> peerHashes;
+    // Requests: the local player's not yet echoed, the peer's not yet applied.
+    std::vector<std::pair<std::uint32_t, Protocol::RequestKind>> ownRequests;
+    std::vector<std::pair<std::uint32_t, Protocol::RequestKind>> peerRequests;
+    std::uint32_t nextRequestId = 1;
+    std::uint32_t quitAfter = 0;
+    bool peerQuit = false;
+    std::int64_t lastHeard = 0;
+    std::int64_t lastSent = 0;
+    std::int64_t lastResendAsked = -1000000;
+    std::int64_t lastResendServed = -1000000;
+    std::uint32_t resendAskedFrom = 0;
+    bool sentGameMode = false;
+};

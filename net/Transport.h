@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Carries whole frames (bytes the session has sealed) between the two
+// machines, in order as far as the link keeps it, on the Qt thread. Loss,
+// duplicates and reordering are the session's to handle; a transport only
+// says when its link is up or down, and keeps trying to bring it back.
+class Transport
+{
+public:
+    struct Handlers
+    {
+        std::function<void(const std::uint8_t* data, std::size_t size)> received;
+        // The link is up (again) or down.
+        std::function<void(bool up)> link;
+        // One line for the log: something was dropped or failed.
+        std::function<void(const std::string& line)> log;
+    };
+
+    virtual ~Transport() = default;
+    void SetHandlers(Handlers h) { handlers = std::move(h); }
+    // Listens or connects; false with a reason when that cannot even begin.
+    virtual bool Open(std::string& error) = 0;
+    // Dropped while the link is down.
+    virtual void Send(const std::vector<std::uint8_t>& frame) = 0;
+    virtual bool Up() const = 0;
+    // Bytes sent and received so far, headers included where we see them.
+    std::uint64_t BytesSent() const { return bytesSent; }
+    std::uint64_t BytesReceived() const { return bytesReceived; }
+
+protected:
+    void Log(const std::string& line) const
+    {
+        if (handlers.log)
+            handlers.log(line);
+    }
+
+    Handlers handlers;
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesReceived = 0;
+};

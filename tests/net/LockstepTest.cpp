@@ -1,0 +1,330 @@
+#include "FakeLink.h"
+
+#include "CComputerPlayer.h"
+#include "CGameInput.h"
+#include "CGameWorld.h"
+#include "CMatchRecorder.h"
+#include "CReplayVerifier.h"
+#include "Envelope.h"
+#include "HZRD3D_GraphicsSystem.h"
+#include "HeadlessDevice.h"
+#include "LockstepSession.h"
+#include "ReplayFile.h"
+#include "SilentSoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using Protocol::Role;
+
+namespace
+{
+
+constexpr std::uint64_t kGolden = 0x600d;
+
+// The computer playing one side; the host's also presses Start once.
+class NetComputer : public CommandSource
+{
+public:
+    NetComputer(int player, std::uint64_t seed) : computer(player, ComputerLevel::Hard, seed), player(player)
+    {
+    }
+    void AddInput(CGameWorld& world, TickCommand& command) override
+    {
+        if (player == 1 && !pressedStart && world.state == GameState::Idle)
+        {
+            command.Add({CommandType::StartReset});
+            pressedStart = true;
+            return;
+        }
+        computer.AddInput(world, command);
+    }
+
+private:
+    CComputerPlayer computer;
+    int player;
+    bool pressedStart = false;
+};
+
+struct Side
+{
+    Side(Role role, Transport& transport, const std::int64_t& now, std::uint16_t version)
+        : world(std::make_unique<SilentSoundSystem>()), input(world), recorder(world, input),
+          computer(role == Role::Host ? 1 : 2, role == Role::Host ? 11 : 22),
+          session(world, input, recorder, transport, Options(role, now, version))
+    {
+        recorder.SetFinished([this](const MatchRecord& r) { finished.push_back(r); });
+        session.onEnded = [this](const std::string& reason)
+        {
+            ended = reason;
+        };
+        session.onLog = [this](const std::string& line)
+        {
+            log.push_back(line);
+        };
+    }
+    static LockstepSession::Options Options(Role role, const std::int64_t& now, std::uint16_t version)
+    {
+        LockstepSession::Options o;
+        o.role = role;
+        o.secret = {7, 7, 7};
+        o.goldenHash = kGolden;
+        o.version = version;
+        o.now = [&now]
+        {
+            return now;
+        };
+        return o;
+    }
+    std::optional<MatchRecord> Replay() const
+    {
+        if (!finished.empty())
+            return finished.front();
+        MatchRecord r;
+        if (recorder.CurrentOrLast(r))
+            return r;
+        return std::nullopt;
+    }
+
+    CGameWorld world;
+    CGameInput input;
+    CMatchRecorder recorder;
+    NetComputer computer;
+    LockstepSession session;
+    std::vector<MatchRecord> finished;
+    std::string ended;
+    std::vector<std::string> log;
+};
+
+class Lockstep : public ::testing::Test
+{
+protected:
+    Lockstep() : device(HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext())
+    {
+        device->SetRecording(false);
+    }
+    ~Lockstep() override
+    {
+        sides[0].reset();
+        sides[1].reset();
+        HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
+    }
+
+    void Make(std::uint16_t joinVersion = Protocol::kVersion)
+    {
+        sides[0] = std::make_unique<Side>(Role::Host, link.End(0), now, Protocol::kVersion);
+        sides[1] = std::make_unique<Side>(Role::Join, link.End(1), now, joinVersion);
+        link.Connect();
+    }
+    Side& Host() { return *sides[0]; }
+    Side& Join() { return *sides[1]; }
+
+    // Steps both machines 25 ms at a time until both matches are over, a
+    // session ended or the time is up; `each` runs after every step.
+    template <typename Each>
+    void Run(std::int64_t limitMs, Each&& each)
+    {
+        for (; now < limitMs; now += 25)
+        {
+            for (auto& side : sides)
+                if (side)
+                    side->session.Pump(25, &side->computer);
+            link.Deliver(now);
+            each();
+            const bool over = sides[0] && sides[1] && !Host().finished.empty() && !Join().finished.empty();
+            const bool ended = (sides[0] && !Host().ended.empty()) || (sides[1] && !Join().ended.empty());
+            if (over || ended)
+                return;
+        }
+    }
+    void Run(std::int64_t limitMs)
+    {
+        Run(limitMs, [] {});
+    }
+
+    void ExpectSameVerifiedReplays()
+    {
+        ASSERT_EQ(Host().finished.size(), 1u) << Host().ended;
+        ASSERT_EQ(Join().finished.size(), 1u) << Join().ended;
+        const auto host = ReplayFile::Encode(Host().finished[0]);
+        const auto join = ReplayFile::Encode(Join().finished[0]);
+        EXPECT_EQ(host, join);
+        EXPECT_EQ(Host().finished[0].end, MatchEnd::GameOver);
+        EXPECT_EQ(Host().finished[0].gameMode, 3);
+        const CReplayVerifier::Result verified = CReplayVerifier::Run(Host().finished[0]);
+        EXPECT_TRUE(verified.matches) << verified.reason;
+        EXPECT_TRUE(Host().ended.empty()) << Host().ended;
+        EXPECT_TRUE(Join().ended.empty()) << Join().ended;
+    }
+
+    std::shared_ptr<HeadlessDevice> device;
+    std::int64_t now = 0;
+    FakeLink link{5};
+    std::unique_ptr<Side> sides[2];
+};
+
+constexpr std::int64_t kMatchLimitMs = 20 * 60 * 1000;
+
+TEST_F(Lockstep, WholeMatchesThroughAFaultyLinkGiveOneVerifiedReplay)
+{
+    struct Case
+    {
+        const char* name;
+        FakeLink::Faults faults;
+    };
+    const Case cases[] = {
+        {"clean", {}},
+        {"jitter, duplicates, reordering and loss", {20, 60, 0.1, 0.1, 0.02}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sides[0].reset();
+        sides[1].reset();
+        link.SetFaults(c.faults);
+        Make();
+        Run(now + kMatchLimitMs);
+        ExpectSameVerifiedReplays();
+        // The passive side's buffer followed the jitter.
+        if (c.faults.jitterMs == 0)
+        {
+            EXPECT_LT(Join().session.BufferDelay(), 100);
+        }
+    }
+}
+
+TEST_F(Lockstep, AFiveSecondStallPausesBothAndResumes)
+{
+    Make();
+    link.Stall(20000, 25000);
+    bool sawWaiting = false;
+    Run(kMatchLimitMs,
+        [&]
+        {
+            if (Host().session.GetPhase() == LockstepSession::Phase::Reconnecting)
+            {
+                sawWaiting = true;
+                EXPECT_EQ(Host().session.StatusLine().rfind("Waiting for Player 2 \u2014 reconnecting (", 0),
+                          0u)
+                    << Host().session.StatusLine();
+            }
+        });
+    EXPECT_TRUE(sawWaiting);
+    ExpectSameVerifiedReplays();
+}
+
+TEST_F(Lockstep, ForgedAndFuzzedFramesAreDroppedAndTheMatchGoesOn)
+{
+    Make();
+    Envelope thirdHost({1, 2, 3}, Role::Host);
+    Envelope thirdJoin({1, 2, 3}, Role::Join);
+    CRandom random(3);
+    int fuzzed = 0;
+    Run(kMatchLimitMs,
+        [&]
+        {
+            // A third party with moves of its own, each way.
+            Protocol::Message tick;
+            tick.type = Protocol::MessageType::Tick;
+            tick.tick = Host().session.TicksPlayed() + 1;
+            tick.milliseconds = 25;
+            tick.command.Add({CommandType::StartReset});
+            link.Inject(1, thirdHost.Seal(Protocol::Encode(tick)));
+            link.Inject(0, thirdJoin.Seal(Protocol::Encode(tick)));
+            // Damaged copies of what is on the wire, and noise.
+            for (int side = 0; side < 2 && fuzzed < 10000; ++side)
+            {
+                const auto inFlight = link.InFlight(side);
+                for (int n = 0; n < 10 && fuzzed < 10000; ++n)
+                {
+                    auto frame = inFlight.empty() ? std::vector<std::uint8_t>(40, 0)
+                                                  : inFlight[static_cast<std::size_t>(n) % inFlight.size()];
+                    if (random.Unit() < 0.5)
+                        frame[static_cast<std::size_t>(
+                            random.Between(0, static_cast<int>(frame.size()) - 1))] ^=
+                            static_cast<std::uint8_t>(1 << random.Between(0, 7));
+                    else
+                        frame.resize(static_cast<std::size_t>(random.Between(0, 64)));
+                    link.Inject(side, std::move(frame));
+                    ++fuzzed;
+                }
+            }
+        });
+    EXPECT_EQ(fuzzed, 10000);
+    ExpectSameVerifiedReplays();
+    std::size_t dropped = 0;
+    for (const std::string& line : Host().log)
+        dropped += line.rfind("dropped ", 0) == 0 ? 1 : 0;
+    EXPECT_GT(dropped, 1000u);
+}
+
+TEST_F(Lockstep, AMachineThatIsGoneEndsTheMatchAfterThirtySecondsWithItsReplay)
+{
+    Make();
+    Run(15000);
+    ASSERT_TRUE(Host().ended.empty());
+    link.Cut(1);
+    sides[1].reset();
+    const std::int64_t cutAt = now;
+    Run(now + 40000);
+    EXPECT_EQ(Host().ended, "connection lost");
+    EXPECT_LE(now - cutAt, 31000);
+    EXPECT_GE(now - cutAt, 29000);
+    const auto replay = Host().Replay();
+    ASSERT_TRUE(replay.has_value());
+    EXPECT_EQ(replay->end, MatchEnd::InProgress);
+}
+
+TEST_F(Lockstep, DifferentVersionsAreRefusedOnBothSides)
+{
+    Make(Protocol::kVersion + 1);
+    Run(5000);
+    EXPECT_EQ(Host().ended, "the other player runs a different version");
+    Run(now + 1000);
+    EXPECT_EQ(Join().ended, "the other player runs a different version");
+}
+
+TEST_F(Lockstep, DivergedWorldsStopBothAtTheTurnEnd)
+{
+    Make();
+    bool changed = false;
+    Run(kMatchLimitMs,
+        [&]
+        {
+            // Something only one machine computes.
+            if (!changed && Join().world.state == GameState::Flying)
+            {
+                Join().world.hero1->health -= 1;
+                changed = true;
+            }
+        });
+    Run(now + 2000);
+    EXPECT_EQ(Host().ended.rfind("the two machines disagree about the match", 0), 0u) << Host().ended;
+    EXPECT_EQ(Join().ended.rfind("the two machines disagree about the match", 0), 0u) << Join().ended;
+}
+
+TEST_F(Lockstep, PassivePauseIsARequestAndQuitTellsTheOtherSide)
+{
+    Make();
+    Run(3000);
+    ASSERT_TRUE(Host().world.MatchRunning());
+    ASSERT_TRUE(Host().world.playerOneTurn);
+    // Player 1's turn: the joiner only asks.
+    Join().session.Press(Protocol::RequestKind::Pause);
+    Run(now + 1000);
+    EXPECT_EQ(Host().world.state, GameState::Paused);
+    EXPECT_EQ(Join().world.state, GameState::Paused);
+    Join().session.Press(Protocol::RequestKind::Pause);
+    Run(now + 1000);
+    EXPECT_NE(Host().world.state, GameState::Paused);
+    Host().session.Quit();
+    sides[0].reset();
+    Run(now + 2000);
+    EXPECT_EQ(Join().ended, "Player 1 left");
+}
+
+} // namespace

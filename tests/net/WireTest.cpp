@@ -1,0 +1,320 @@
+#include "Envelope.h"
+#include "FrameReader.h"
+#include "HostPort.h"
+#include "InviteCode.h"
+#include "Protocol.h"
+#include "CRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Protocol;
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+Message TickMessage()
+{
+    Message m;
+    m.type = MessageType::Tick;
+    m.tick = 70000;
+    m.milliseconds = 33;
+    m.command.keys = CommandKeyLeft | CommandKeySpace;
+    m.command.Add({CommandType::AimPress, 1.5f, -2.25f});
+    m.command.Add({CommandType::Pause});
+    m.command.Add({CommandType::AimRelease, -0.0f, 1e-30f});
+    return m;
+}
+
+TEST(Protocol, EveryMessageRoundTripsFieldByField)
+{
+    std::vector<Message> messages;
+    Message hello;
+    hello.type = MessageType::Hello;
+    hello.version = 7;
+    hello.goldenHash = 0x0123456789abcdefull;
+    hello.role = Role::Join;
+    hello.peerId = ~0ull;
+    hello.tick = 12;
+    hello.name = "Ann";
+    messages.push_back(hello);
+    messages.push_back(TickMessage());
+    Message start;
+    start.type = MessageType::Start;
+    start.startTime = 1700000000;
+    start.start = {1, 2, 3, 250};
+    messages.push_back(start);
+    Message hash;
+    hash.type = MessageType::TurnHash;
+    hash.tick = 0xffffffffu;
+    hash.hash = 42;
+    messages.push_back(hash);
+    Message quit;
+    quit.type = MessageType::Quit;
+    quit.reason = static_cast<std::uint8_t>(QuitReason::Mismatch);
+    quit.tick = 9;
+    messages.push_back(quit);
+    Message request;
+    request.type = MessageType::Request;
+    request.request = RequestKind::StartReset;
+    request.requestId = 3;
+    messages.push_back(request);
+
+    for (const Message& m : messages)
+    {
+        const Bytes bytes = Encode(m);
+        Message back;
+        std::string error;
+        ASSERT_TRUE(Decode(bytes.data(), bytes.size(), back, error)) << error;
+        EXPECT_EQ(Encode(back), bytes);
+        EXPECT_EQ(back.type, m.type);
+    }
+    // A tick with three events costs a few bytes, not a struct's worth.
+    EXPECT_LE(Encode(TickMessage()).size(), 30u);
+    const Bytes tick = Encode(TickMessage());
+    Message back;
+    std::string error;
+    ASSERT_TRUE(Decode(tick.data(), tick.size(), back, error));
+    EXPECT_EQ(back.command.eventCount, 3);
+    EXPECT_EQ(back.command.events[2].y, 1e-30f);
+    EXPECT_TRUE(std::signbit(back.command.events[2].x));
+}
+
+TEST(Protocol, MalformedMessagesAreNamed)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"empty", {}, "empty message"},
+        {"unknown type", {99}, "unknown message type 99"},
+        {"cut short", {static_cast<std::uint8_t>(MessageType::TurnHash), 5, 1, 2}, "message cut short"},
+        {"trailing byte",
+         {static_cast<std::uint8_t>(MessageType::Heartbeat), 5, 0},
+         "bytes after the message"},
+        {"zero-length tick",
+         {static_cast<std::uint8_t>(MessageType::Tick), 1, 0, 0, 0},
+         "tick length out of range"},
+        {"unknown key bit",
+         {static_cast<std::uint8_t>(MessageType::Tick), 1, 25, 0x20, 0},
+         "unknown key bits"},
+        {"nine events", {static_cast<std::uint8_t>(MessageType::Tick), 1, 25, 0, 9}, "too many events"},
+        {"event type 0",
+         {static_cast<std::uint8_t>(MessageType::Tick), 1, 25, 0, 1, 0},
+         "unknown event type"},
+        {"NaN point",
+         {static_cast<std::uint8_t>(MessageType::Tick), 1, 25, 0, 1, 1, 0, 0, 0xc0, 0x7f, 0, 0, 0, 0},
+         "event point not finite"},
+        {"tick number past 32 bits",
+         {static_cast<std::uint8_t>(MessageType::Heartbeat), 0xff, 0xff, 0xff, 0xff, 0x7f},
+         "number out of range"},
+        {"unknown quit reason", {static_cast<std::uint8_t>(MessageType::Quit), 7, 0}, "unknown reason"},
+        {"unknown role",
+         {static_cast<std::uint8_t>(MessageType::Hello),
+          1,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          3,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0},
+         "unknown role"},
+    };
+    for (const Case& c : cases)
+    {
+        Message m;
+        std::string error;
+        EXPECT_FALSE(Decode(c.bytes.data(), c.bytes.size(), m, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+}
+
+TEST(Protocol, TenThousandRandomMessagesNeverCrash)
+{
+    CRandom random(19);
+    const Bytes valid = Encode(TickMessage());
+    int accepted = 0;
+    for (int i = 0; i < 10000; ++i)
+    {
+        Bytes bytes = valid;
+        if (i % 2 == 0)
+        {
+            bytes.resize(static_cast<std::size_t>(random.Between(0, 40)));
+            for (auto& b : bytes)
+                b = static_cast<std::uint8_t>(random.Between(0, 255));
+        }
+        else
+            bytes[static_cast<std::size_t>(random.Between(0, static_cast<int>(bytes.size()) - 1))] ^=
+                static_cast<std::uint8_t>(1 << random.Between(0, 7));
+        Message m;
+        std::string error;
+        if (Decode(bytes.data(), bytes.size(), m, error))
+        {
+            ++accepted;
+            // Whatever gets through is a well-formed message again.
+            const Bytes again = Encode(m);
+            Message back;
+            EXPECT_TRUE(Decode(again.data(), again.size(), back, error)) << error;
+            EXPECT_EQ(Encode(back), again);
+        }
+        else
+            EXPECT_FALSE(error.empty());
+    }
+    EXPECT_LT(accepted, 10000);
+}
+
+TEST(FrameReader, CutsFramesAcrossAnySplitAndSkipsOversizedOnes)
+{
+    Bytes stream;
+    FrameReader::Write({1, 2, 3}, stream);
+    FrameReader::Write(Bytes(300, 7), stream);
+    FrameReader::Write({9}, stream);
+    // An empty frame, and a too-long one whose bytes follow.
+    stream.push_back(0);
+    stream.push_back(0);
+    FrameReader::Write(Bytes(200, 5), stream);
+    FrameReader::Write({4, 4}, stream);
+
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{7}, stream.size()})
+    {
+        FrameReader reader(100);
+        std::vector<Bytes> frames;
+        std::vector<std::string> dropped;
+        for (std::size_t at = 0; at < stream.size(); at += chunk)
+        {
+            const std::size_t n = std::min(chunk, stream.size() - at);
+            reader.Feed(
+                stream.data() + at, n,
+                [&](const std::uint8_t* d, std::size_t s) { frames.emplace_back(d, d + s); },
+                [&](const std::string& reason) { dropped.push_back(reason); });
+            EXPECT_LE(reader.Buffered(), 100u);
+        }
+        ASSERT_EQ(frames.size(), 3u) << "chunk " << chunk;
+        EXPECT_EQ(frames[0], (Bytes{1, 2, 3}));
+        EXPECT_EQ(frames[1], (Bytes{9}));
+        EXPECT_EQ(frames[2], (Bytes{4, 4}));
+        EXPECT_EQ(dropped, (std::vector<std::string>{"oversized frame (300 bytes)", "empty frame",
+                                                     "oversized frame (200 bytes)"}));
+    }
+}
+
+TEST(Envelope, ForgedReplayedReorderedAndReflectedFramesAreRefused)
+{
+    const Bytes secret{1, 2, 3, 4};
+    Envelope host(secret, Role::Host);
+    Envelope join(secret, Role::Join);
+    Envelope stranger({9, 9, 9}, Role::Host);
+    const Bytes one = host.Seal({10});
+    const Bytes two = host.Seal({20});
+    const Bytes three = host.Seal({30});
+
+    Bytes message;
+    std::string error;
+    ASSERT_TRUE(join.Open(two.data(), two.size(), message, error)) << error;
+    EXPECT_EQ(message, Bytes{20});
+
+    struct Case
+    {
+        const char* name;
+        Bytes frame;
+        const char* error;
+    };
+    Bytes flipped = three;
+    flipped[2] ^= 1;
+    const Case cases[] = {
+        {"overtaken in transit", one, "frame 1 is old or a duplicate (last 2)"},
+        {"duplicate", two, "frame 2 is old or a duplicate (last 2)"},
+        {"forged without the secret", stranger.Seal({30}), "forged or damaged frame (authentication fails)"},
+        {"one bit flipped", flipped, "forged or damaged frame (authentication fails)"},
+        {"our own frame back", join.Seal({40}), "our own frame sent back"},
+        {"too short", Bytes(5, 0), "frame too short"},
+    };
+    for (const Case& c : cases)
+    {
+        error.clear();
+        EXPECT_FALSE(join.Open(c.frame.data(), c.frame.size(), message, error)) << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+    ASSERT_TRUE(join.Open(three.data(), three.size(), message, error)) << error;
+    EXPECT_EQ(message, Bytes{30});
+}
+
+TEST(InviteCode, RoundTripsAndCatchesTypos)
+{
+    const InviteCode code = InviteCode::Random();
+    const std::string text = code.Text();
+    EXPECT_EQ(text.size(), 40u + 7u);
+    for (const std::string& written : {text, std::string(" ") + text + " "})
+    {
+        const auto back = InviteCode::Parse(written);
+        ASSERT_TRUE(back.has_value()) << written;
+        EXPECT_EQ(back->room, code.room);
+        EXPECT_EQ(back->secret, code.secret);
+    }
+    std::string upper = text;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(InviteCode::Parse(upper).has_value());
+
+    std::string typo = text;
+    typo[3] = typo[3] == '0' ? '1' : '0';
+    for (const std::string& bad : {typo, text.substr(0, 20), text + "x", std::string("jaxo"), std::string()})
+        EXPECT_FALSE(InviteCode::Parse(bad).has_value()) << bad;
+    EXPECT_EQ(code.RoomName().size(), 16u);
+}
+
+TEST(HostPort, Forms)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        const char* host;
+        std::uint16_t port;
+    };
+    const Case cases[] = {
+        {"192.168.1.5:5000", true, "192.168.1.5", 5000},
+        {"example.lan", true, "example.lan", 47820},
+        {"[::1]:47821", true, "::1", 47821},
+        {"[::1]", true, "::1", 47820},
+        {"host:0", false, "", 0},
+        {"host:70000", false, "", 0},
+        {"host:x", false, "", 0},
+        {"", false, "", 0},
+        {"[::1", false, "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        QString host;
+        std::uint16_t port = 0;
+        EXPECT_EQ(ParseHostPort(QString::fromUtf8(c.text), 47820, host, port), c.ok) << c.text;
+        if (c.ok)
+        {
+            EXPECT_EQ(host.toStdString(), c.host) << c.text;
+            EXPECT_EQ(port, c.port) << c.text;
+        }
+    }
+}
+
+} // namespace
