@@ -198,6 +198,13 @@ void CJaxoDlg::CollectInput(TickCommand& command)
 {
     TickCommand played;
     played.keys = HeldKeys();
+    // Either Enter key skips the move, once per press.
+    const bool enter = keyboard.IsDown(KeyReturn) || keyboard.IsDown(KeyNumpadEnter);
+    if (enter && !enterHeld)
+    {
+        played.Add({CommandType::SkipMove});
+    }
+    enterHeld = enter;
     if (commandSource)
     {
         commandSource->AddInput(world, played);
@@ -211,13 +218,13 @@ void CJaxoDlg::CollectInput(TickCommand& command)
     for (int i = 0; i < played.eventCount; ++i)
     {
         const CommandEvent& event = played.events[i];
-        const bool aim = event.type == CommandType::AimPress || event.type == CommandType::AimMove ||
-                         event.type == CommandType::AimRelease;
+        const bool turnMove = event.type == CommandType::AimPress || event.type == CommandType::AimMove ||
+                              event.type == CommandType::AimRelease || event.type == CommandType::SkipMove;
         if (event.type == CommandType::StartReset || event.type == CommandType::Pause)
         {
             ApplyButton(event.type);
         }
-        else if (!(aim && computerTurn))
+        else if (!(turnMove && computerTurn))
         {
             input.ApplyEvent(event);
         }

@@ -115,6 +115,8 @@ private:
     CTickDriver* tickDriver = nullptr;
     bool statusConnected = false;
     bool askingToQuit = false;
+    // The current Enter press has already been sent.
+    bool enterHeld = false;
     CGameSettings settings;
     CSoundPanel soundPanel{world, settings};
     std::unique_ptr<CWindowPlacement> placement;

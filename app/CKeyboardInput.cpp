@@ -22,6 +22,10 @@ std::optional<GameKey> ToGameKey(int qtKey)
         return KeyDown;
     case Qt::Key_Space:
         return KeySpace;
+    case Qt::Key_Return:
+        return KeyReturn;
+    case Qt::Key_Enter:
+        return KeyNumpadEnter;
     default:
         return std::nullopt;
     }

@@ -55,6 +55,8 @@ bool CGameInput::ApplyEvent(const CommandEvent& event)
     case CommandType::Pause:
         world.TogglePause();
         return true;
+    case CommandType::SkipMove:
+        return world.SkipMove();
     case CommandType::GameMode:
         // Who plays player 2 is the shell's business: the world is the same.
     case CommandType::None:

@@ -63,6 +63,8 @@ public:
     // The first arrow key of a turn: the movement phase begins (only from
     // TurnStart).
     void BeginMoving();
+    // Enter: from TurnStart or Moving, straight to Aiming; false elsewhere.
+    bool SkipMove();
     // The aim's release: with a bunch loaded and no swing under way, the
     // swing starts and the launch velocity points from the hand towards
     // (x, y) at the current power.

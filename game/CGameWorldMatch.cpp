@@ -12,10 +12,24 @@ namespace
 // Announcements sit above the level, in the world view.
 const Vec3 kBannerPosition(0.0f, 30.0f, 0.0f);
 
+const wchar_t* const kMovementText = L"Movement Time Remaining:";
+const wchar_t* const kDigits[] = {L"1", L"2", L"3", L"4", L"5", L"6"};
+
 const wchar_t* DigitText(int value)
 {
-    static const wchar_t* const digits[] = {L"1", L"2", L"3", L"4", L"5", L"6"};
-    return value >= 1 && value <= 6 ? digits[value - 1] : L"";
+    return value >= 1 && value <= 6 ? kDigits[value - 1] : L"";
+}
+
+bool IsCountdownText(const wchar_t* text)
+{
+    if (text == kMovementText)
+        return true;
+    for (const wchar_t* digit : kDigits)
+    {
+        if (text == digit)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -73,10 +87,26 @@ void CGameWorld::BeginMoving()
     state = GameState::Moving;
 }
 
+bool CGameWorld::SkipMove()
+{
+    if (state != GameState::TurnStart && state != GameState::Moving)
+        return false;
+    // A countdown cut short takes its banner and digits along.
+    if (state == GameState::Moving)
+    {
+        for (int i = texts.Count() - 1; i >= 0; --i)
+        {
+            if (IsCountdownText(texts.Get(i)->text))
+                texts.RemoveAt(i);
+        }
+    }
+    state = GameState::Aiming;
+    return true;
+}
+
 void CGameWorld::StartMoveCountdown()
 {
-    AddText(L"Movement Time Remaining:", kBannerPosition, 50, HZR_Color::FromRGBA(0, 255, 0, 0), false, 5.0f,
-            false);
+    AddText(kMovementText, kBannerPosition, 50, HZR_Color::FromRGBA(0, 255, 0, 0), false, 5.0f, false);
     countdown = kMovementSeconds;
     countdownShown = static_cast<std::int32_t>(kMovementSeconds);
 }

@@ -15,7 +15,9 @@
 class ReplayFile
 {
 public:
-    static constexpr std::uint16_t kVersion = 1;
+    // 1: the first; 2: ticks may hold the SkipMove event (Enter). Both
+    // share one layout, so a format 1 file reads as it always did.
+    static constexpr std::uint16_t kVersion = 2;
     // About seven hours of 25 ms ticks: a verification never runs long.
     static constexpr std::uint32_t kMaxTicks = 1000000;
     static constexpr std::uint8_t kMaxGameMode = 15;

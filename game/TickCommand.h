@@ -46,6 +46,9 @@ enum class CommandType : std::uint8_t
     Pause,
     // The game-mode choice; x holds the mode's number.
     GameMode,
+    // Enter: the movement phase ends now (or is skipped at the turn's start)
+    // and aiming begins.
+    SkipMove,
 };
 
 struct CommandEvent

@@ -77,9 +77,11 @@ TEST_F(ComputerOpponentTest, InTheComputersTurnThePlayersKeysAndAimDoNothing)
     // The computer thinks a moment before it moves: a held arrow key of the
     // player's would start the movement phase at once.
     PressKey(Qt::Key_Left);
+    PressKey(Qt::Key_Return);
     Tick(3);
     EXPECT_EQ(world->state, GameState::TurnStart);
     ReleaseKey(Qt::Key_Left);
+    ReleaseKey(Qt::Key_Return);
 
     ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Aiming; }, 400));
     PressKey(Qt::Key_Space);

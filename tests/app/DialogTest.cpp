@@ -403,6 +403,34 @@ TEST_F(DialogTest, GameKeysNeverPressAFocusedButtonOrMoveTheChoice)
     EXPECT_EQ(Text(IdPause), "Pause");
 }
 
+// Return (or the keypad's Enter) ends the move, once per press, and never
+// presses the focused button, as a dialog's default button would be.
+TEST_F(DialogTest, EnterSkipsTheMoveAndPressesNoButton)
+{
+    auto* start = qobject_cast<QPushButton*>(dialog->GetControl(IdStartReset));
+    ClickButton(IdStartReset);
+    start->setFocus();
+    PressKey(Qt::Key_Return);
+    Tick();
+    EXPECT_EQ(world->state, GameState::Aiming);
+    EXPECT_EQ(Text(IdStartReset), "Reset");
+    // Still held at the next turn's start: no second skip.
+    world->NextTurn();
+    Tick(3);
+    EXPECT_EQ(world->state, GameState::TurnStart);
+    ReleaseKey(Qt::Key_Return);
+
+    PressKey(Qt::Key_Left);
+    Tick(10);
+    ReleaseKey(Qt::Key_Left);
+    ASSERT_EQ(world->state, GameState::Moving);
+    PressKey(Qt::Key_Enter);
+    ReleaseKey(Qt::Key_Enter);
+    Tick();
+    EXPECT_EQ(world->state, GameState::Aiming);
+    EXPECT_TRUE(world->MatchRunning());
+}
+
 TEST_F(DialogTest, KeysActInTheirStatesOnly)
 {
     // Idle: arrows do nothing.

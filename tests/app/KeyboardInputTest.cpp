@@ -58,11 +58,9 @@ TEST_F(KeyboardInputTest, FollowsPressesAndReleasesButNotTheRepeats)
     {
         Qt::Key qt;
         GameKey game;
-    } keys[] = {{Qt::Key_Left, KeyLeft},
-                {Qt::Key_Right, KeyRight},
-                {Qt::Key_Up, KeyUp},
-                {Qt::Key_Down, KeyDown},
-                {Qt::Key_Space, KeySpace}};
+    } keys[] = {{Qt::Key_Left, KeyLeft},        {Qt::Key_Right, KeyRight}, {Qt::Key_Up, KeyUp},
+                {Qt::Key_Down, KeyDown},        {Qt::Key_Space, KeySpace}, {Qt::Key_Return, KeyReturn},
+                {Qt::Key_Enter, KeyNumpadEnter}};
     for (const auto& key : keys)
     {
         SendKey(edit, QEvent::KeyPress, key.qt, false);

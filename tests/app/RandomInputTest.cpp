@@ -119,9 +119,10 @@ struct Event
     int d = 0;
 };
 
-constexpr Qt::Key kGameKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space};
-// Keys a player may hit by mistake; Escape and Enter are left out, as they
-// would close or confirm instead of play.
+constexpr Qt::Key kGameKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,
+                                 Qt::Key_Down, Qt::Key_Space, Qt::Key_Return};
+// Keys a player may hit by mistake; Escape is left out, as it would ask to
+// quit instead of play.
 constexpr Qt::Key kOtherKeys[] = {Qt::Key_M,    Qt::Key_Tab,    Qt::Key_A,         Qt::Key_1,
                                   Qt::Key_Home, Qt::Key_PageUp, Qt::Key_Backspace, Qt::Key_F1};
 constexpr Qt::MouseButton kButtons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};

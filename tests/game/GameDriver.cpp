@@ -30,12 +30,20 @@ GameDriver::~GameDriver()
     SetStatusSink({});
 }
 
+namespace
+{
+std::uint8_t KeyBits(const Keys& keys)
+{
+    return static_cast<std::uint8_t>((keys.left ? CommandKeyLeft : 0) | (keys.right ? CommandKeyRight : 0) |
+                                     (keys.up ? CommandKeyUp : 0) | (keys.down ? CommandKeyDown : 0) |
+                                     (keys.space ? CommandKeySpace : 0));
+}
+} // namespace
+
 void GameDriver::Tick(const Keys& keys, int ms)
 {
     TickCommand command;
-    command.keys = static_cast<std::uint8_t>(
-        (keys.left ? CommandKeyLeft : 0) | (keys.right ? CommandKeyRight : 0) | (keys.up ? CommandKeyUp : 0) |
-        (keys.down ? CommandKeyDown : 0) | (keys.space ? CommandKeySpace : 0));
+    command.keys = KeyBits(keys);
     Tick(command, ms);
 }
 
@@ -45,6 +53,14 @@ void GameDriver::Tick(const TickCommand& command, int ms)
     input->ApplyTick(command);
     if (afterTick)
         afterTick();
+}
+
+void GameDriver::TickWithEnter(const Keys& keys)
+{
+    TickCommand command;
+    command.keys = KeyBits(keys);
+    command.Add({CommandType::SkipMove});
+    Tick(command);
 }
 
 bool GameDriver::TickUntil(GameState state, int maxTicks)

@@ -53,6 +53,8 @@ public:
     void Tick(const TickCommand& command, int ms = kTickMilliseconds);
     // Ticks until the state is that one; false after maxTicks without it.
     bool TickUntil(GameState state, int maxTicks = 2000);
+    // One tick with Enter pressed.
+    void TickWithEnter(const Keys& keys = {});
     // The Start button in Idle; Pause toggles as the Pause button does.
     void Start();
     void Pause();

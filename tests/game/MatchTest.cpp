@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -173,6 +174,97 @@ TEST(Match, CountdownAnnouncesEachSecondAndEndsInAimingAfterFourSeconds)
     }
     EXPECT_EQ(game.World().state, GameState::Aiming);
     EXPECT_NEAR(tick, 161, 1);
+}
+
+// Enter ends the move from the turn's start or midway, and nowhere else.
+TEST(Match, EnterSkipsTheMoveOnlyBeforeAiming)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(GameDriver&)> prepare;
+        Keys keys;
+        GameState after;
+    };
+    const Case cases[] = {
+        {"turn start", [](GameDriver& game) { game.Start(); }, {}, GameState::Aiming},
+        // Enter acts before the keys: no countdown starts, SPACE loads at once.
+        {"turn start with an arrow and SPACE",
+         [](GameDriver& game) { game.Start(); },
+         {.right = true, .space = true},
+         GameState::Aiming},
+        {"two seconds into the move",
+         [](GameDriver& game)
+         {
+             game.Start();
+             game.Tick({.left = true});
+             for (int i = 0; i < 90; ++i)
+                 game.Tick();
+             EXPECT_EQ(CountTexts(game, L"Movement Time Remaining:") + CountTexts(game, L"2"), 2);
+         },
+         {.left = true},
+         GameState::Aiming},
+        {"idle", [](GameDriver&) {}, {}, GameState::Idle},
+        {"aiming",
+         [](GameDriver& game)
+         {
+             game.Start();
+             game.MoveAndLoad(1);
+         },
+         {},
+         GameState::Aiming},
+        {"flying",
+         [](GameDriver& game)
+         {
+             game.Start();
+             game.MoveAndLoad(1);
+             game.AimAndRelease(0.0f, 40.0f);
+             game.TickUntil(GameState::Flying);
+         },
+         {},
+         GameState::Flying},
+        {"paused in the move",
+         [](GameDriver& game)
+         {
+             game.Start();
+             game.Tick({.left = true});
+             game.Pause();
+         },
+         {},
+         GameState::Paused},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameDriver game;
+        c.prepare(game);
+        const GameState before = game.World().state;
+        const float countdown = game.World().countdown;
+        const bool loaded = game.World().banana != nullptr;
+        const int turnTexts = CountTexts(game, L"Player #1's Turn");
+        game.TickWithEnter(c.keys);
+        const CGameWorld& world = game.World();
+        EXPECT_EQ(world.state, c.after);
+        const bool skipped = before != c.after;
+        if (skipped)
+        {
+            // The countdown's banner and digits go with it; other texts stay.
+            EXPECT_EQ(CountTexts(game, L"Movement Time Remaining:"), 0);
+            for (const wchar_t* digit : {L"1", L"2", L"3", L"4"})
+                EXPECT_EQ(CountTexts(game, digit), 0);
+            EXPECT_EQ(CountTexts(game, L"Player #1's Turn"), turnTexts);
+            EXPECT_EQ(world.banana != nullptr, c.keys.space);
+            EXPECT_TRUE(world.playerOneTurn);
+        }
+        else
+        {
+            EXPECT_EQ(world.banana != nullptr, loaded);
+            if (before == GameState::Paused)
+            {
+                EXPECT_EQ(world.countdown, countdown);
+            }
+        }
+    }
 }
 
 TEST(Match, AStallCountsForOneSecondAndShowsEachDigitItCrosses)

@@ -115,6 +115,20 @@ const History kHistories[] = {
          r.game.Tick();
      },
      {MatchEnd::GameOver, MatchEnd::Reset}},
+    {"Enter at a turn's start, Enter midway through a move, Enter while aiming",
+     [](Recording& r)
+     {
+         r.game.Start();
+         r.game.TickWithEnter();
+         r.game.PlayHittingTurn(3);
+         r.game.Tick({.right = true});
+         for (int i = 0; i < 30; ++i)
+             r.game.Tick({.right = true});
+         r.game.TickWithEnter();
+         r.game.TickWithEnter();
+         r.PlayUntilGameOver();
+     },
+     {MatchEnd::GameOver}},
     {"Start and Reset in one tick records nothing",
      [](Recording& r)
      {
@@ -184,7 +198,7 @@ TEST(Replay, RandomMatchesReplayExactly)
                 command.keys = static_cast<std::uint8_t>(random() & 0x1f);
             if (chance(40))
             {
-                auto type = static_cast<CommandType>(1 + random() % 9);
+                auto type = static_cast<CommandType>(1 + random() % static_cast<int>(CommandType::SkipMove));
                 // Start and Reset rarely, so matches run long enough to end.
                 if (type == CommandType::StartReset && !chance(20))
                     type = CommandType::Pause;
@@ -286,10 +300,10 @@ const BadFile kBadFiles[] = {
      [](const Sample& s)
      {
          Bytes b = s.file;
-         b[8] = 2;
+         b[8] = ReplayFile::kVersion + 1;
          return b;
      },
-     "newer Jaxo (replay format 2"},
+     "newer Jaxo (replay format 3"},
     {"format 0",
      [](const Sample& s)
      {
@@ -408,6 +422,20 @@ TEST(ReplayFile, BadFilesGiveOneLineReasons)
         EXPECT_NE(error.find(bad.error), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+// A match saved by the first format, before Enter, still loads and plays
+// to the same end.
+TEST(ReplayFile, FormatOneFilesStillPlay)
+{
+    MatchRecord record;
+    std::string error;
+    ASSERT_TRUE(
+        ReplayFile::Load(JAXO_SOURCE_DIR "/tests/game/data/format-1-match.jaxo-replay", record, error))
+        << error;
+    EXPECT_EQ(record.end, MatchEnd::GameOver);
+    const CReplayVerifier::Result result = CReplayVerifier::Run(record);
+    EXPECT_TRUE(result.matches) << result.reason;
 }
 
 TEST(ReplayFile, SavedFileLoadsAndMissingOneSaysWhy)
