@@ -29,7 +29,6 @@ public:
     // Starts listening for the window's keys. False without an application
     // or a window.
     bool Open(QWidget* window);
-    bool IsOpen() const { return !window.isNull(); }
 
     // Copies the keys' current state into keyState; false (and every key up)
     // when the keyboard is not open or the window is not active.

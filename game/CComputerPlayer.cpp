@@ -56,11 +56,6 @@ CComputerPlayer::CComputerPlayer(int player, ComputerLevel level, std::uint64_t 
 {
 }
 
-void CComputerPlayer::Reseed(std::uint64_t seed)
-{
-    random = CRandom(seed);
-}
-
 bool CComputerPlayer::MyTurn(const CGameWorld& world) const
 {
     const bool playing = world.state != GameState::Idle && world.state != GameState::GameOver;

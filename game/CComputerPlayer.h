@@ -32,8 +32,6 @@ public:
     CComputerPlayer(int player, ComputerLevel level, std::uint64_t seed);
 
     void AddInput(CGameWorld& world, TickCommand& command) override;
-    // A new series of choices (each match may have its own).
-    void Reseed(std::uint64_t seed);
 
     int Player() const { return player; }
     ComputerLevel Level() const { return level; }
@@ -42,7 +40,6 @@ public:
     // Ticks of the current turn outside the fixed phases (movement,
     // swing, flight): thinking, loading, aiming and holding.
     int TurnTicks() const { return turn.ownTicks; }
-    const CThrowPlanner& Planner() const { return planner; }
 
 private:
     struct Turn

@@ -18,7 +18,6 @@ public:
 
     explicit CReplayArchive(std::string folder, int keep = kKeptAutomatic);
 
-    const std::string& Folder() const { return folder; }
     // Saves the match and removes the oldest automatic saves beyond the
     // newest `keep`. The file's path, or false and the reason.
     bool SaveAutomatic(const MatchRecord& record, std::string& pathOrError);

@@ -67,9 +67,6 @@ public:
     // The steering key that carries the active hero's bunch towards the opponent.
     static std::uint8_t SteerTowardsOpponent(CGameWorld& world);
 
-    // Ticks played since construction (for measuring).
-    long long TicksPlayed() const { return ticksPlayed; }
-
 private:
     struct Search;
 

@@ -34,7 +34,6 @@ public:
     // The kind of device CreateGraphicsContext makes (OpenGL until set; Auto
     // counts as OpenGL).
     void SetRenderer(Renderer kind) { renderer = kind; }
-    Renderer GetRenderer() const { return renderer; }
     // The message box text for a device that failed for that reason.
     static std::wstring GraphicsFailureText(const std::string& reason);
     // A recording device that needs no display, for tests and tools. When a

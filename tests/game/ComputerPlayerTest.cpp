@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -249,6 +250,72 @@ TEST(ComputerPlayer, ASnapshotPlaysOnAsTheWorldItWasTakenFrom)
     EXPECT_EQ(copy.state, game.World().state);
     EXPECT_EQ(copy.playerOneTurn, game.World().playerOneTurn);
     EXPECT_EQ(copy.hero2->health, game.Hero2().health);
+}
+
+// Too weak to reach unsteered: the plan steers the bunch on.
+TEST(ComputerPlayer, AThrowThatFallsShortIsPlannedSteered)
+{
+    GameDriver game;
+    game.Start();
+    game.MoveAndLoad(1);
+    while (game.World().power > 2.5f || !game.World().powerRising)
+        game.Tick();
+    CThrowPlanner planner;
+    const CThrowPlanner::Throw weak = planner.AimNow(game.World());
+    EXPECT_GT(weak.steerTicks, 0);
+
+    // Work's plan: the throws below full power that fall short plain are steered.
+    planner.Begin(game.World());
+    while (!planner.Work(1000))
+    {
+    }
+    for (const CThrowPlanner::Throw& t : planner.Throws())
+        EXPECT_TRUE(t.outcome.hit || t.outcome.miss >= 0.0f || t.steerTicks > 0) << "power " << t.power;
+}
+
+// A bunch on its way past the target or short of it: Hard's look ahead
+// steers it nearer (a flight left alone comes down where it was going).
+TEST(ComputerPlayer, HardCorrectsAFlightThatWouldMissEitherWay)
+{
+    struct Case
+    {
+        const char* name;
+        float powerAtLeast;
+        float angle;
+    };
+    const Case cases[] = {
+        {"long", 9.5f, 70.0f},
+        {"short", 8.0f, 65.0f},
+    };
+    for (const Case& c : cases)
+    {
+        float missed[2] = {0.0f, 0.0f};
+        for (int corrected = 0; corrected < 2; ++corrected)
+        {
+            GameDriver game;
+            game.Start();
+            game.MoveAndLoad(1, c.powerAtLeast);
+            const Vec3 aim = CThrowPlanner::AimPoint(game.World(), c.angle);
+            game.AimAndRelease(aim.x, aim.y);
+            ASSERT_TRUE(game.TickUntil(GameState::Flying)) << c.name;
+            CThrowPlanner planner;
+            const CThrowPlanner::Outcome plain = planner.PredictFlight(game.World(), 0, 0);
+            ASSERT_FALSE(plain.hit) << c.name << " must miss unsteered, by " << plain.miss;
+            ASSERT_EQ(plain.miss > 0.0f, c.name[0] == 'l') << c.name << ": " << plain.miss;
+            CComputerPlayer computer(1, ComputerLevel::Hard, 3);
+            CThrowPlanner::Outcome end = plain;
+            for (int i = 0; i < 400 && game.World().state == GameState::Flying; ++i)
+            {
+                TickCommand command;
+                if (corrected)
+                    computer.AddInput(game.World(), command);
+                end = planner.PredictFlight(game.World(), 0, 0);
+                game.Tick(command);
+            }
+            missed[corrected] = end.hit ? 0.0f : std::fabs(end.miss);
+        }
+        EXPECT_LT(missed[1], missed[0]) << c.name;
+    }
 }
 
 } // namespace

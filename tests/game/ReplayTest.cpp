@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -159,6 +160,34 @@ TEST(Replay, RecordedMatchesReplayExactly)
             EXPECT_TRUE(result.matches) << result.reason;
         }
     }
+}
+
+// A match kept mid-match (as Ctrl+S does) ends InProgress, goes through a
+// file on disk and verifies against the world as it was at the save.
+TEST(Replay, AMatchKeptMidMatchLoadsAndVerifies)
+{
+    Recording r;
+    r.game.Start();
+    r.game.PlayHittingTurn(2);
+    r.game.MoveAndLoad(1, 4.0f);
+    MatchRecord kept;
+    ASSERT_TRUE(r.recorder.CurrentOrLast(kept));
+    ASSERT_EQ(kept.end, MatchEnd::InProgress);
+    const std::string path = testing::TempDir() + "jaxo-kept-mid-match.jaxo-replay";
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Save(path, kept, error)) << error;
+    // The match goes on after the save; the file holds it as it was.
+    r.game.PlayMissingTurn();
+
+    MatchRecord loaded;
+    ASSERT_TRUE(ReplayFile::Load(path, loaded, error)) << error;
+    std::remove(path.c_str());
+    EXPECT_EQ(loaded.end, MatchEnd::InProgress);
+    EXPECT_EQ(loaded.ticks, kept.ticks);
+    EXPECT_EQ(loaded.finalHash, kept.finalHash);
+    const CReplayVerifier::Result result = CReplayVerifier::Run(loaded);
+    EXPECT_TRUE(result.matches) << result.reason;
+    EXPECT_EQ(result.ticks, kept.ticks);
 }
 
 // Random play: the scripted player with random plans, random keys and
@@ -321,6 +350,19 @@ const BadFile kBadFiles[] = {
          return b;
      },
      "truncated"},
+    {"a byte more inside the body, its length and checksum mended",
+     [](const Sample& s)
+     {
+         Bytes b = s.file;
+         b.insert(b.end() - 8, 0);
+         // The body's length sits after the magic and the version.
+         const std::uint32_t body = static_cast<std::uint32_t>(b.size() - 14 - 8);
+         for (int i = 0; i < 4; ++i)
+             b[10 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(body >> (8 * i));
+         Rechecksum(b);
+         return b;
+     },
+     "do not add up"},
     {"game mode", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.gameMode = 200; }); },
      "game mode out of range"},
     {"match end",
@@ -329,6 +371,26 @@ const BadFile kBadFiles[] = {
     {"start time", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.startTime = -5; }); },
      "start time out of range"},
     {"no ticks", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.ticks = 0; }); },
+     "tick count out of range"},
+    {"more ticks than a replay may hold, all in the stream",
+     [](const Sample& s)
+     {
+         return WithRecord(s,
+                           [](MatchRecord& r)
+                           {
+                               // One run record: itself and ReplayFile::kMaxTicks more.
+                               const std::uint32_t more = ReplayFile::kMaxTicks - 1;
+                               r.stream = {TickStreamWriter::KindRun << TickStreamWriter::kKindShift};
+                               for (std::uint32_t v = more;; v >>= 7)
+                               {
+                                   r.stream.push_back(
+                                       static_cast<std::uint8_t>((v & 0x7f) | (v > 0x7f ? 0x80 : 0)));
+                                   if (v <= 0x7f)
+                                       break;
+                               }
+                               r.ticks = ReplayFile::kMaxTicks + 1;
+                           });
+     },
      "tick count out of range"},
     {"more ticks than the stream holds",
      [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.ticks += 1; }); }, "ends early"},

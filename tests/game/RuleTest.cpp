@@ -135,17 +135,30 @@ TEST(Rules, KeysActByState)
 
 TEST(Rules, ReleasingAnArrowLowersTheThrowingArm)
 {
-    GameDriver game;
-    game.Start();
-    game.Tick({.left = true});
-    HZR_Transform arm = game.Hero1().rightArm->GetTransform();
-    arm.SetRotation(45.0f);
-    game.Hero1().rightArm->SetTransform(arm);
-    game.Tick({.left = true});
-    EXPECT_EQ(ArmRotation(game.Hero1()), 45.0f);
-    game.Tick();
-    EXPECT_EQ(ArmRotation(game.Hero1()), 0.0f);
-    EXPECT_FALSE(game.Input().leftHeld);
+    struct Case
+    {
+        const char* name;
+        Keys held;
+        bool CGameInput::*flag;
+    };
+    const Case cases[] = {
+        {"left", {.left = true}, &CGameInput::leftHeld},
+        {"right", {.right = true}, &CGameInput::rightHeld},
+    };
+    for (const Case& c : cases)
+    {
+        GameDriver game;
+        game.Start();
+        game.Tick(c.held);
+        HZR_Transform arm = game.Hero1().rightArm->GetTransform();
+        arm.SetRotation(45.0f);
+        game.Hero1().rightArm->SetTransform(arm);
+        game.Tick(c.held);
+        EXPECT_EQ(ArmRotation(game.Hero1()), 45.0f) << c.name;
+        game.Tick();
+        EXPECT_EQ(ArmRotation(game.Hero1()), 0.0f) << c.name;
+        EXPECT_FALSE(game.Input().*c.flag) << c.name;
+    }
 }
 
 // Every announcement with its look and life, as made.

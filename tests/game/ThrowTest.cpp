@@ -298,6 +298,14 @@ TEST(Throw, AimAidsLeaveWithAiming)
 
     game.FlyOut();
     game.MoveAndLoad(1);
+    // Paused between press and release: the release still takes the aim away.
+    input.ApplyEvent({CommandType::AimPress, 0.0f, 0.0f});
+    game.Pause();
+    ASSERT_EQ(world.state, GameState::Paused);
+    input.ApplyEvent({CommandType::AimRelease, 0.0f, 0.0f});
+    EXPECT_FALSE(AimShown(world));
+    game.Pause();
+
     input.ApplyEvent({CommandType::AimPress, 0.0f, 0.0f});
     ASSERT_TRUE(AimShown(world));
     game.Start();
