@@ -51,6 +51,9 @@ enum class CommandType : std::uint8_t
     SkipMove,
 };
 
+// Readers of outside input accept event types up to this one.
+inline constexpr CommandType kLastCommandType = CommandType::SkipMove;
+
 struct CommandEvent
 {
     CommandType type = CommandType::None;

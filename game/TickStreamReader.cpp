@@ -79,7 +79,7 @@ bool TickStreamReader::ReadEvents(TickCommand& command)
     for (std::uint32_t i = 0; i < count; ++i)
     {
         const std::uint32_t type = in.U8();
-        if (in.Failed() || type < 1 || type > static_cast<std::uint32_t>(CommandType::SkipMove))
+        if (in.Failed() || type < 1 || type > static_cast<std::uint32_t>(kLastCommandType))
             return Fail("unknown event");
         CommandEvent& event = command.events[command.eventCount++];
         event.type = static_cast<CommandType>(type);

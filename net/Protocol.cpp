@@ -57,7 +57,7 @@ bool ReadCommand(BinaryReader& in, TickCommand& command, std::string& error)
     {
         const std::uint32_t type = in.U8();
         if (type < static_cast<std::uint32_t>(CommandType::AimPress) ||
-            type > static_cast<std::uint32_t>(CommandType::GameMode))
+            type > static_cast<std::uint32_t>(kLastCommandType))
         {
             error = "unknown event type";
             return false;

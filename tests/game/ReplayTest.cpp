@@ -227,7 +227,7 @@ TEST(Replay, RandomMatchesReplayExactly)
                 command.keys = static_cast<std::uint8_t>(random() & 0x1f);
             if (chance(40))
             {
-                auto type = static_cast<CommandType>(1 + random() % static_cast<int>(CommandType::SkipMove));
+                auto type = static_cast<CommandType>(1 + random() % static_cast<int>(kLastCommandType));
                 // Start and Reset rarely, so matches run long enough to end.
                 if (type == CommandType::StartReset && !chance(20))
                     type = CommandType::Pause;

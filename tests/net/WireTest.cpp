@@ -43,6 +43,10 @@ TEST(Protocol, EveryMessageRoundTripsFieldByField)
     hello.name = "Ann";
     messages.push_back(hello);
     messages.push_back(TickMessage());
+    Message enter = TickMessage();
+    enter.command = TickCommand();
+    enter.command.Add({CommandType::SkipMove});
+    messages.push_back(enter);
     Message start;
     start.type = MessageType::Start;
     start.startTime = 1700000000;
