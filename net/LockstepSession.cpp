@@ -322,11 +322,11 @@ void LockstepSession::OnTick(const Message& m)
     if (!started)
         return;
     const std::uint32_t expected = played + static_cast<std::uint32_t>(queue.size()) + 1;
+    peerPlayed = std::max(peerPlayed, m.tick);
     if (m.tick < expected)
         return;
     if (m.tick > expected)
     {
-        peerPlayed = std::max(peerPlayed, m.tick);
         AskResend(expected);
         return;
     }
@@ -342,6 +342,7 @@ void LockstepSession::OnTick(const Message& m)
 
 void LockstepSession::OnTurnHash(std::uint32_t tick, std::uint64_t hash)
 {
+    peerPlayed = std::max(peerPlayed, tick);
     const auto own = ownHashes.find(tick);
     if (own == ownHashes.end())
     {
@@ -378,8 +379,10 @@ void LockstepSession::AskResend(std::uint32_t from)
 void LockstepSession::Resend(std::uint32_t from)
 {
     const std::int64_t t = Now();
-    if (t - lastResendServed < kResendServeMs)
+    // A request repeated while its answer is on the way is not served twice.
+    if (from == resendServedFrom && t - lastResendServed < kResendServeMs)
         return;
+    resendServedFrom = from;
     lastResendServed = t;
     auto it = std::lower_bound(sent.begin(), sent.end(), from,
                                [](const auto& entry, std::uint32_t tick) { return entry.first < tick; });
@@ -446,13 +449,14 @@ void LockstepSession::Pump(std::int32_t ms, CommandSource* local)
         if (onLog)
             onLog("waiting for " + PeerLabel());
     }
+    // What has come is played even while the link is quiet.
+    PlayDue();
     if (phase == Phase::Reconnecting)
     {
         if (transport.Up() && t - lastSent >= kHelloMs)
             SendHello();
         return;
     }
-    PlayDue();
     // The other machine played ticks that never reached us (lost, or a
     // resend itself lost): ask again until they come.
     const std::uint32_t expected = played + static_cast<std::uint32_t>(queue.size()) + 1;
@@ -479,7 +483,7 @@ void LockstepSession::Pump(std::int32_t ms, CommandSource* local)
 void LockstepSession::PlayDue()
 {
     const std::int64_t upTo = buffer.PlayableUpTo(Now());
-    for (int n = 0; n < kMaxCatchUp && !queue.empty() && phase == Phase::Playing; ++n)
+    for (int n = 0; n < kMaxCatchUp && !queue.empty() && phase != Phase::Ended; ++n)
     {
         const Queued next = queue.front();
         if (next.clockAfter > upTo)

@@ -84,6 +84,8 @@ public:
     int LocalPlayer() const { return options.role == Protocol::Role::Host ? 1 : 2; }
     const std::string& PeerName() const { return peerName; }
     std::uint32_t TicksPlayed() const { return played; }
+    // The most the other machine has said it played.
+    std::uint32_t PeerPlayed() const { return peerPlayed; }
     int BufferDelay() const { return buffer.Delay(); }
     std::int64_t Clock() const { return clock; }
 
@@ -160,5 +162,6 @@ private:
     std::int64_t lastResendAsked = -1000000;
     std::int64_t lastResendServed = -1000000;
     std::uint32_t resendAskedFrom = 0;
+    std::uint32_t resendServedFrom = 0;
     bool sentGameMode = false;
 };

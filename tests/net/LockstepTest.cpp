@@ -1,6 +1,5 @@
 #include "FakeLink.h"
 
-#include "CComputerPlayer.h"
 #include "CGameInput.h"
 #include "CGameWorld.h"
 #include "CMatchRecorder.h"
@@ -9,6 +8,7 @@
 #include "HZRD3D_GraphicsSystem.h"
 #include "HeadlessDevice.h"
 #include "LockstepSession.h"
+#include "NetComputer.h"
 #include "ReplayFile.h"
 #include "SilentSoundSystem.h"
 
@@ -26,35 +26,11 @@ namespace
 
 constexpr std::uint64_t kGolden = 0x600d;
 
-// The computer playing one side; the host's also presses Start once.
-class NetComputer : public CommandSource
-{
-public:
-    NetComputer(int player, std::uint64_t seed) : computer(player, ComputerLevel::Hard, seed), player(player)
-    {
-    }
-    void AddInput(CGameWorld& world, TickCommand& command) override
-    {
-        if (player == 1 && !pressedStart && world.state == GameState::Idle)
-        {
-            command.Add({CommandType::StartReset});
-            pressedStart = true;
-            return;
-        }
-        computer.AddInput(world, command);
-    }
-
-private:
-    CComputerPlayer computer;
-    int player;
-    bool pressedStart = false;
-};
-
 struct Side
 {
     Side(Role role, Transport& transport, const std::int64_t& now, std::uint16_t version)
         : world(std::make_unique<SilentSoundSystem>()), input(world), recorder(world, input),
-          computer(role == Role::Host ? 1 : 2, role == Role::Host ? 11 : 22),
+          computer(role == Role::Host ? 1 : 2, ComputerLevel::Hard, role == Role::Host ? 11 : 22),
           session(world, input, recorder, transport, Options(role, now, version))
     {
         recorder.SetFinished([this](const MatchRecord& r) { finished.push_back(r); });

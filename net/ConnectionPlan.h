@@ -1,0 +1,41 @@
+#pragma once
+
+#include "InviteCode.h"
+#include "Protocol.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Transport;
+
+// How this machine meets the other one, as the player or the command line
+// gave it: hosting on a port or joining an address (direct), or either
+// through a broker with an invite code.
+struct ConnectionPlan
+{
+    Protocol::Role role = Protocol::Role::Host;
+    // Direct: the port hosted on, or the address joined.
+    QString address;
+    std::uint16_t port = 0;
+    // Broker: empty for a direct link.
+    QString broker;
+    std::uint16_t brokerPort = 0;
+    bool tls = false;
+    std::optional<InviteCode> code;
+
+    // host: target is an optional port. join: target is host[:port] or an
+    // invite code. broker: HOST[:PORT] or empty. A host with a broker gets a
+    // fresh invite code. False with a one-line reason.
+    static bool Make(bool host, const QString& target, const QString& broker, ConnectionPlan& plan,
+                     std::string& error);
+
+    bool ThroughBroker() const { return !broker.isEmpty(); }
+    // The key the session signs with: the invite's secret, else the public direct one.
+    std::vector<std::uint8_t> Secret() const;
+    std::unique_ptr<Transport> CreateTransport() const;
+};

@@ -1,0 +1,368 @@
+// Two jaxo_netplayer processes play whole matches on 127.0.0.1: direct, through
+// a faulty proxy, through a broker of the test's own; one killed; versions apart.
+#include "BrokerTransport.h"
+#include "CReplayVerifier.h"
+#include "Envelope.h"
+#include "FrameReader.h"
+#include "HZRD3D_GraphicsSystem.h"
+#include "HeadlessDevice.h"
+#include "InviteCode.h"
+#include "Protocol.h"
+#include "ReplayFile.h"
+#include "CRandom.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+namespace
+{
+
+// Plays the match 5 times faster than real time.
+const QStringList kFast = {"--interval", "5", "--time-limit", "120"};
+
+void Spin(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+std::uint16_t FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+struct Player
+{
+    explicit Player(const QStringList& args)
+    {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(JAXO_NETPLAYER), args);
+    }
+    ~Player()
+    {
+        if (process.state() != QProcess::NotRunning)
+        {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    // Everything it printed so far.
+    QString Output()
+    {
+        output += QString::fromUtf8(process.readAll());
+        return output;
+    }
+    // The rest of the first line that starts with prefix.
+    QString Line(const QString& prefix)
+    {
+        for (const QString& line : Output().split('\n'))
+            if (line.startsWith(prefix))
+                return line.mid(prefix.size()).trimmed();
+        return {};
+    }
+    bool Finished() const { return process.state() == QProcess::NotRunning; }
+
+    QProcess process;
+    QString output;
+};
+
+// A TCP proxy between the joiner and the host that sees frames: delays,
+// duplicates and reorders them, stalls the link, and adds noise frames.
+class FaultyProxy
+{
+public:
+    struct Faults
+    {
+        int delayMs = 20;
+        double duplicate = 0.05;
+        double reorder = 0.05;
+        std::int64_t stallFromMs = 4000;
+        std::int64_t stallForMs = 5000;
+        int noiseFrames = 10000;
+    };
+
+    FaultyProxy(std::uint16_t hostPort, const Faults& faults) : hostPort(hostPort), faults(faults)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] { Accept(); });
+        flush.setInterval(2);
+        QObject::connect(&flush, &QTimer::timeout, [this] { Flush(); });
+        flush.start();
+        clock.start();
+    }
+    std::uint16_t Port() const { return server.serverPort(); }
+    int NoiseSent() const { return noiseSent; }
+
+private:
+    struct Direction
+    {
+        QTcpSocket* to = nullptr;
+        FrameReader reader{Envelope::kMaxBytes};
+        std::deque<std::pair<std::int64_t, std::vector<std::uint8_t>>> pending;
+    };
+
+    void Accept()
+    {
+        QTcpSocket* joiner = server.nextPendingConnection();
+        if (!joiner || dirs[0].to)
+            return;
+        auto* host = new QTcpSocket(&server);
+        host->connectToHost(QHostAddress::LocalHost, hostPort);
+        dirs[0].to = host;
+        dirs[1].to = joiner;
+        QObject::connect(joiner, &QTcpSocket::readyRead, [this, joiner] { Read(*joiner, dirs[0]); });
+        QObject::connect(host, &QTcpSocket::readyRead, [this, host] { Read(*host, dirs[1]); });
+    }
+
+    void Read(QTcpSocket& from, Direction& d)
+    {
+        const QByteArray bytes = from.readAll();
+        d.reader.Feed(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size()),
+            [&](const std::uint8_t* data, std::size_t size)
+            {
+                std::int64_t due = clock.elapsed() + faults.delayMs;
+                const std::int64_t stallEnd = faults.stallFromMs + faults.stallForMs;
+                if (due >= faults.stallFromMs && due < stallEnd)
+                    due = stallEnd;
+                std::vector<std::uint8_t> frame(data, data + size);
+                if (random.Unit() < faults.reorder)
+                    due += 30;
+                const int copies = random.Unit() < faults.duplicate ? 2 : 1;
+                for (int i = 0; i < copies; ++i)
+                    d.pending.push_back({due, frame});
+            },
+            [](const std::string&) {});
+    }
+
+    void Flush()
+    {
+        const std::int64_t now = clock.elapsed();
+        for (Direction& d : dirs)
+        {
+            if (!d.to || d.to->state() != QAbstractSocket::ConnectedState)
+                continue;
+            std::vector<std::uint8_t> out;
+            // Noise between real frames: random bytes, and now and then a
+            // length no frame may have.
+            for (int i = 0; i < 4 && noiseSent < faults.noiseFrames; ++i, ++noiseSent)
+            {
+                std::vector<std::uint8_t> noise(static_cast<std::size_t>(random.Between(1, 80)));
+                for (auto& b : noise)
+                    b = static_cast<std::uint8_t>(random.Between(0, 255));
+                if (noiseSent % 500 == 0)
+                    noise.resize(5000);
+                FrameReader::Write(noise, out);
+            }
+            for (auto it = d.pending.begin(); it != d.pending.end();)
+            {
+                if (it->first <= now)
+                {
+                    FrameReader::Write(it->second, out);
+                    it = d.pending.erase(it);
+                }
+                else
+                    ++it;
+            }
+            if (!out.empty())
+                d.to->write(reinterpret_cast<const char*>(out.data()), static_cast<qint64>(out.size()));
+        }
+    }
+
+    std::uint16_t hostPort;
+    Faults faults;
+    QTcpServer server;
+    QTimer flush;
+    QElapsedTimer clock;
+    Direction dirs[2];
+    CRandom random{77};
+    int noiseSent = 0;
+};
+
+class Loopback : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "net_loopback_tests";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+        HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext()->SetRecording(false);
+    }
+    static void TearDownTestSuite() { HZRD3D_GraphicsSystem::GetInstance().ReleaseContext(); }
+
+    QString File(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    // Both players ended their match well and saved one replay that verifies.
+    void ExpectSameVerifiedReplays(Player& host, Player& join)
+    {
+        Spin([&] { return host.Finished() && join.Finished(); }, 130000);
+        ASSERT_TRUE(host.Finished() && join.Finished());
+        EXPECT_EQ(host.process.exitCode(), 0) << host.Output().toStdString();
+        EXPECT_EQ(join.process.exitCode(), 0) << join.Output().toStdString();
+        QFile a(File("host.jrep"));
+        QFile b(File("join.jrep"));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        const QByteArray bytes = a.readAll();
+        EXPECT_EQ(bytes, b.readAll());
+        MatchRecord record;
+        std::string error;
+        ASSERT_TRUE(ReplayFile::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                       static_cast<std::size_t>(bytes.size()), record, error))
+            << error;
+        EXPECT_EQ(record.end, MatchEnd::GameOver);
+        const CReplayVerifier::Result verified = CReplayVerifier::Run(record);
+        EXPECT_TRUE(verified.matches) << verified.reason;
+    }
+
+    QStringList Host(QStringList args) const { return args << "--replay" << File("host.jrep") << kFast; }
+    QStringList Join(QStringList args) const
+    {
+        return args << "--replay" << File("join.jrep") << "--seed"
+                    << "2" << kFast;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Loopback, DirectWholeMatch)
+{
+    Player host(Host({"--host", "0"}));
+    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
+    const QString port = host.Line("listening on port");
+    ASSERT_FALSE(port.isEmpty()) << host.Output().toStdString();
+    Player join(Join({"--join", "127.0.0.1:" + port}));
+    ExpectSameVerifiedReplays(host, join);
+}
+
+TEST_F(Loopback, ThroughAProxyThatDelaysDuplicatesReordersStallsAndAddsNoise)
+{
+    Player host(Host({"--host", "0"}));
+    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
+    FaultyProxy proxy(static_cast<std::uint16_t>(host.Line("listening on port").toUInt()), {});
+    Player join(Join({"--join", "127.0.0.1:" + QString::number(proxy.Port())}));
+    ExpectSameVerifiedReplays(host, join);
+    EXPECT_EQ(proxy.NoiseSent(), 10000);
+    // The stall was seen, and the match resumed.
+    EXPECT_TRUE(host.Output().contains("waiting for Player 2")) << host.Output().toStdString();
+    EXPECT_TRUE(host.Output().contains("dropped oversized frame"));
+}
+
+TEST_F(Loopback, BrokerWholeMatchWithAForgerInTheRoom)
+{
+    const QString mosquitto = QStandardPaths::findExecutable("mosquitto", {"/usr/sbin", "/usr/bin"});
+    if (mosquitto.isEmpty())
+        GTEST_SKIP() << "mosquitto is not installed (scripts/setup.sh installs it)";
+    const std::uint16_t port = FreePort();
+    QFile config(File("mosquitto.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n")
+                     .arg(port)
+                     .toUtf8());
+    config.close();
+    QProcess broker;
+    broker.setProcessChannelMode(QProcess::MergedChannels);
+    broker.start(mosquitto, {"-c", config.fileName()});
+    ASSERT_TRUE(broker.waitForStarted(5000));
+    {
+        QTcpSocket probe;
+        Spin(
+            [&]
+            {
+                if (probe.state() == QAbstractSocket::ConnectedState)
+                    return true;
+                if (probe.state() == QAbstractSocket::UnconnectedState)
+                    probe.connectToHost(QHostAddress::LocalHost, port);
+                return false;
+            },
+            5000);
+    }
+
+    const InviteCode code = InviteCode::Random();
+    const QString address = "127.0.0.1:" + QString::number(port);
+    const QString text = QString::fromStdString(code.Text());
+    Player host(Host({"--host", "--broker", address, "--code", text}));
+    Player join(Join({"--join", text, "--broker", address}));
+
+    // Someone who read the room from the broker's topics, but has no secret.
+    InviteCode forged = code;
+    forged.secret[0] ^= 0x55;
+    BrokerTransport forger(QStringLiteral("127.0.0.1"), port, false, forged, Protocol::Role::Host);
+    std::string error;
+    ASSERT_TRUE(forger.Open(error)) << error;
+    Envelope seal({forged.secret.begin(), forged.secret.end()}, Protocol::Role::Host);
+    QTimer moves;
+    std::uint32_t tick = 1;
+    QObject::connect(&moves, &QTimer::timeout,
+                     [&]
+                     {
+                         Protocol::Message m;
+                         m.type = Protocol::MessageType::Tick;
+                         m.tick = tick++;
+                         m.milliseconds = 25;
+                         m.command.Add({CommandType::StartReset});
+                         forger.Send(seal.Seal(Protocol::Encode(m)));
+                     });
+    moves.start(20);
+
+    ExpectSameVerifiedReplays(host, join);
+    EXPECT_TRUE(join.Output().contains("dropped forged or damaged frame (authentication fails)"))
+        << join.Output().toStdString();
+    broker.terminate();
+    broker.waitForFinished(5000);
+}
+
+TEST_F(Loopback, AKilledPlayerEndsTheMatchAsConnectionLostWithAReplay)
+{
+    Player host({"--host", "0", "--replay", File("host.jrep")});
+    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
+    Player join({"--join", "127.0.0.1:" + host.Line("listening on port")});
+    Spin([&] { return host.Output().contains("playing with"); }, 10000);
+    Spin([] { return false; }, 3000);
+    join.process.kill();
+    QElapsedTimer since;
+    since.start();
+    Spin([&] { return host.Finished(); }, 40000);
+    EXPECT_TRUE(host.Finished());
+    EXPECT_LE(since.elapsed(), 35000);
+    EXPECT_TRUE(host.Output().contains("ended: connection lost")) << host.Output().toStdString();
+    MatchRecord record;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Load(File("host.jrep").toStdString(), record, error)) << error;
+    EXPECT_EQ(record.end, MatchEnd::InProgress);
+}
+
+TEST_F(Loopback, DifferentVersionsAreRefused)
+{
+    Player host({"--host", "0"});
+    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
+    Player join({"--join", "127.0.0.1:" + host.Line("listening on port"), "--protocol-version", "999"});
+    Spin([&] { return host.Finished() && join.Finished(); }, 20000);
+    for (Player* p : {&host, &join})
+    {
+        EXPECT_TRUE(p->Finished());
+        EXPECT_EQ(p->process.exitCode(), 1);
+        EXPECT_TRUE(p->Output().contains("ended: the other player runs a different version"))
+            << p->Output().toStdString();
+    }
+}
+
+} // namespace

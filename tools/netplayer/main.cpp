@@ -1,0 +1,270 @@
+// A network player without a window: the computer plays this machine's side
+// of a match through either transport, for the loopback tests and the load
+// test. Prints what it does, one line each; saves the match's replay.
+//   jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker HOST[:PORT]]
+//                  [--code CODE] [--replay FILE] [--level easy|normal|hard]
+//                  [--seed N] [--name NAME] [--interval MS] [--time-limit S]
+//                  [--lost-after S] [--protocol-version N] [--tick-log FILE]
+// Exit status: 0 when the match ended and its replay was saved, 1 when the
+// session ended otherwise, 2 for a bad command line.
+#include "ConnectionPlan.h"
+#include "CGameInput.h"
+#include "CGameWorld.h"
+#include "CMatchRecorder.h"
+#include "GameConstants.h"
+#include "GoldenCheck.h"
+#include "HZRD3D_GraphicsSystem.h"
+#include "HeadlessDevice.h"
+#include "LockstepSession.h"
+#include "NetComputer.h"
+#include "ReplayFile.h"
+#include "SilentSoundSystem.h"
+#include "Transport.h"
+#include "DirectTransport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+struct Arguments
+{
+    bool host = false;
+    bool join = false;
+    QString target;
+    QString broker;
+    QString code;
+    QString replay;
+    QString name;
+    QString tickLog;
+    ComputerLevel level = ComputerLevel::Hard;
+    std::uint64_t seed = 1;
+    int interval = 25;
+    int timeLimit = 600;
+    int lostAfter = 30;
+    int version = Protocol::kVersion;
+};
+
+bool Parse(const QStringList& args, Arguments& a)
+{
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size() && !args[i + 1].startsWith("--");
+        const QString value = hasValue ? args[i + 1] : QString();
+        const auto take = [&]
+        {
+            if (hasValue)
+                ++i;
+            return hasValue;
+        };
+        if (arg == "--host")
+        {
+            a.host = true;
+            if (hasValue)
+                a.target = args[++i];
+        }
+        else if (arg == "--join" && take())
+        {
+            a.join = true;
+            a.target = value;
+        }
+        else if (arg == "--broker" && take())
+            a.broker = value;
+        else if (arg == "--code" && take())
+            a.code = value;
+        else if (arg == "--replay" && take())
+            a.replay = value;
+        else if (arg == "--name" && take())
+            a.name = value;
+        else if (arg == "--tick-log" && take())
+            a.tickLog = value;
+        else if (arg == "--level" && take())
+        {
+            if (value == "easy")
+                a.level = ComputerLevel::Easy;
+            else if (value == "normal")
+                a.level = ComputerLevel::Normal;
+            else if (value != "hard")
+                return false;
+        }
+        else if (arg == "--seed" && take())
+            a.seed = value.toULongLong();
+        else if (arg == "--interval" && take())
+            a.interval = std::max(1, value.toInt());
+        else if (arg == "--time-limit" && take())
+            a.timeLimit = std::max(1, value.toInt());
+        else if (arg == "--lost-after" && take())
+            a.lostAfter = std::max(1, value.toInt());
+        else if (arg == "--protocol-version" && take())
+            a.version = value.toInt();
+        else
+            return false;
+    }
+    return a.host != a.join;
+}
+
+void Say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::int64_t MonotonicMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Arguments args;
+    if (!Parse(app.arguments(), args))
+    {
+        std::fprintf(stderr,
+                     "usage: jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker HOST[:PORT]] "
+                     "[--code CODE] [--replay FILE] [--level easy|normal|hard] [--seed N] [--name NAME] "
+                     "[--interval MS] [--time-limit S] [--lost-after S] [--protocol-version N] "
+                     "[--tick-log FILE]\n");
+        return 2;
+    }
+    ConnectionPlan plan;
+    std::string error;
+    if (!ConnectionPlan::Make(args.host, args.target, args.broker, plan, error))
+    {
+        std::fprintf(stderr, "jaxo_netplayer: %s\n", error.c_str());
+        return 2;
+    }
+    if (args.host && !args.code.isEmpty())
+    {
+        plan.code = InviteCode::Parse(args.code.toStdString());
+        if (!plan.code)
+        {
+            std::fprintf(stderr, "jaxo_netplayer: not an invite code: %s\n", qPrintable(args.code));
+            return 2;
+        }
+    }
+
+    // The rules still map points through the draw helper.
+    HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext()->SetRecording(false);
+    const std::uint64_t golden = GoldenHash();
+
+    std::FILE* tickLog = args.tickLog.isEmpty() ? nullptr : std::fopen(qPrintable(args.tickLog), "w");
+    int status = 1;
+    {
+        CGameWorld world(std::make_unique<SilentSoundSystem>());
+        CGameInput input(world);
+        CMatchRecorder recorder(world, input);
+        const std::unique_ptr<Transport> transport = plan.CreateTransport();
+        LockstepSession::Options options;
+        options.role = plan.role;
+        options.secret = plan.Secret();
+        options.name = args.name.toStdString();
+        options.goldenHash = golden;
+        options.version = static_cast<std::uint16_t>(args.version);
+        options.lostAfterMs = args.lostAfter * 1000;
+        LockstepSession session(world, input, recorder, *transport, options);
+        NetComputer computer(plan.role == Protocol::Role::Host ? 1 : 2, args.level, args.seed);
+
+        const auto save = [&](const MatchRecord& record)
+        {
+            if (args.replay.isEmpty())
+                return;
+            std::string saveError;
+            if (ReplayFile::Save(args.replay.toStdString(), record, saveError))
+                Say("saved " + args.replay.toStdString());
+            else
+                Say("cannot save the replay: " + saveError);
+        };
+        bool over = false;
+        std::uint32_t finalTick = 0;
+        bool leaving = false;
+        QElapsedTimer finishedAt;
+        recorder.SetFinished(
+            [&](const MatchRecord& record)
+            {
+                save(record);
+                over = true;
+                Say("match over after " + std::to_string(record.ticks) + " ticks");
+                status = 0;
+                finalTick = session.TicksPlayed();
+                finishedAt.start();
+            });
+        session.onLog = [](const std::string& line)
+        {
+            Say(line);
+        };
+        session.onEnded = [&](const std::string& reason)
+        {
+            if (over)
+                return;
+            Say("ended: " + reason);
+            MatchRecord record;
+            if (recorder.CurrentOrLast(record))
+                save(record);
+            QTimer::singleShot(200, &app, [&app] { app.quit(); });
+        };
+        if (tickLog)
+            session.onTick = [tickLog](std::uint32_t tick, bool sequenced)
+            {
+                std::fprintf(tickLog, "%u %c %lld\n", tick, sequenced ? 's' : 'p',
+                             static_cast<long long>(MonotonicMicroseconds()));
+            };
+
+        if (!transport->Open(error))
+        {
+            std::fprintf(stderr, "jaxo_netplayer: %s\n", error.c_str());
+            return 1;
+        }
+        if (auto* direct = dynamic_cast<DirectTransport*>(transport.get()); direct && args.host)
+            Say("listening on port " + std::to_string(direct->Port()));
+        if (plan.code && args.host)
+            Say("invite code " + plan.code->Text());
+
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        ticks.setInterval(args.interval);
+        QObject::connect(&ticks, &QTimer::timeout,
+                         [&]
+                         {
+                             session.Pump(kTickMilliseconds, &computer);
+                             // Stays until the other machine has seen the end too
+                             // (or for ten seconds), so it is not left waiting.
+                             if (over && !leaving &&
+                                 (session.PeerPlayed() >= finalTick || finishedAt.elapsed() > 10000))
+                             {
+                                 // Time for the last frames to leave before the process does.
+                                 leaving = true;
+                                 QTimer::singleShot(200, &app, [&app] { app.quit(); });
+                             }
+                         });
+        ticks.start();
+        QTimer::singleShot(args.timeLimit * 1000, &app,
+                           [&]
+                           {
+                               Say("ended: time limit");
+                               status = 1;
+                               app.quit();
+                           });
+        app.exec();
+        Say("sent " + std::to_string(transport->BytesSent()) + " bytes, received " +
+            std::to_string(transport->BytesReceived()) + " bytes in " +
+            std::to_string(session.TicksPlayed()) + " ticks");
+    }
+    if (tickLog)
+        std::fclose(tickLog);
+    HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
+    return status;
+}
