@@ -1,6 +1,7 @@
 #include "CAppHandlerBase.h"
 
 #include "CGameWorld.h"
+#include "CGuideOverlay.h"
 #include "FingerprintingDevice.h"
 #include "RenderDevice.h"
 
@@ -96,7 +97,7 @@ void CAppHandlerBase::DrawTexts(bool inEditorView)
     for (int i = world.texts.Count() - 1; i >= 0; --i)
     {
         const CGameText* text = world.texts.Get(i);
-        if (text->lifetime <= 0.0f || text->inEditorView != inEditorView)
+        if (text->lifetime <= 0.0f || text->inEditorView != inEditorView || (guide && guide->HidesText(i)))
         {
             continue;
         }

@@ -9,6 +9,7 @@
 
 class CGameInput;
 class CGameWorld;
+class CGuideOverlay;
 
 // What both views share: their window, the frame (clear, level, overlay) and
 // the floating texts. The views are drawn by the dialog's tick only, so the
@@ -27,6 +28,13 @@ public:
     // The next DrawView draws whatever it finds.
     void Invalidate() { drawn.reset(); }
     virtual void DrawOverlay() = 0;
+    // Guidance drawn over the view; null (the default) draws the view as the
+    // game alone has it.
+    void SetGuide(CGuideOverlay* overlay)
+    {
+        guide = overlay;
+        Invalidate();
+    }
     // The size of the world's box (both views).
     virtual void GetWorldSize(float& width, float& height) const;
 
@@ -51,6 +59,7 @@ protected:
 
     CGameWorld& world;
     CGameInput& input;
+    CGuideOverlay* guide = nullptr;
 
 private:
     // What the shown frame was drawn from.

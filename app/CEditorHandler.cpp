@@ -2,6 +2,7 @@
 
 #include "CGameInput.h"
 #include "CGameWorld.h"
+#include "CGuideOverlay.h"
 #include "StatusFormat.h"
 
 CEditorHandler::CEditorHandler(CGameWorld& world, CGameInput& input) : CAppHandlerBase(world, input) {}
@@ -42,4 +43,8 @@ void CEditorHandler::DrawOverlay()
     DrawTexts(true);
     world.aimMarker.Draw(2, &world.drawHelper);
     world.powerBar.Draw(2, &world.drawHelper);
+    if (guide)
+    {
+        guide->DrawCloseUp(*this);
+    }
 }

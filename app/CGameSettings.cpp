@@ -16,6 +16,10 @@ constexpr const char* geometryKey = "window/geometry";
 constexpr const char* fullScreenKey = "window/fullscreen";
 constexpr const char* opponentKey = "game/opponent";
 constexpr const char* levelKey = "game/level";
+constexpr const char* guidanceKey = "guide/on";
+constexpr const char* aimHelpKey = "guide/aimhelp";
+constexpr const char* hintKeyPrefix = "guide/hint";
+const char* const aimHelpWords[] = {"off", "lastthrow", "coach"};
 // Stored as words, so a file edited by hand reads plainly.
 const char* const levelWords[] = {"easy", "normal", "hard"};
 
@@ -31,6 +35,32 @@ bool ReadFlag(const QSettings& store, const char* key)
 {
     return store.value(key).toString() == QLatin1String("true");
 }
+// A count or flag missing or spoilt gives its default.
+int ReadCount(const QSettings& store, const QString& key)
+{
+    bool ok = false;
+    const int count = store.value(key).toString().toInt(&ok);
+    return ok ? std::clamp(count, 0, CGameSettings::maxHintUses) : 0;
+}
+
+QString HintKey(int step)
+{
+    return QString::fromLatin1(hintKeyPrefix) + QString::number(step);
+}
+
+CGameSettings::AimHelp ReadAimHelp(const QSettings& store)
+{
+    const QString word = store.value(aimHelpKey).toString();
+    for (int i = 0; i < 3; ++i)
+    {
+        if (word == QLatin1String(aimHelpWords[i]))
+        {
+            return static_cast<CGameSettings::AimHelp>(i);
+        }
+    }
+    return CGameSettings::AimHelp::LastThrow;
+}
+
 int ReadLevel(const QSettings& store)
 {
     const QString word = store.value(levelKey).toString();
@@ -73,6 +103,12 @@ void CGameSettings::Load()
     fullScreen = ReadFlag(*store, fullScreenKey);
     computerOpponent = store->value(opponentKey).toString() == QLatin1String("computer");
     level = ReadLevel(*store);
+    guidance = store->value(guidanceKey).toString() != QLatin1String("false");
+    aimHelp = ReadAimHelp(*store);
+    for (int step = 0; step < hintSteps; ++step)
+    {
+        hintUses[step] = ReadCount(*store, HintKey(step));
+    }
 }
 
 void CGameSettings::Store(const char* key, const QVariant& value)
@@ -119,4 +155,32 @@ void CGameSettings::SetLevel(int newLevel)
 {
     level = std::clamp(newLevel, 0, maxLevel);
     Store(levelKey, QString::fromLatin1(levelWords[level]));
+}
+
+void CGameSettings::SetGuidance(bool on)
+{
+    guidance = on;
+    Store(guidanceKey, guidance);
+}
+
+void CGameSettings::SetAimHelp(AimHelp help)
+{
+    const int index = std::clamp(static_cast<int>(help), 0, 2);
+    aimHelp = static_cast<AimHelp>(index);
+    Store(aimHelpKey, QString::fromLatin1(aimHelpWords[index]));
+}
+
+int CGameSettings::HintUses(int step) const
+{
+    return step >= 0 && step < hintSteps ? hintUses[step] : 0;
+}
+
+void CGameSettings::SetHintUses(int step, int uses)
+{
+    if (step < 0 || step >= hintSteps)
+    {
+        return;
+    }
+    hintUses[step] = std::clamp(uses, 0, maxHintUses);
+    Store(HintKey(step).toLatin1().constData(), hintUses[step]);
 }

@@ -8,8 +8,8 @@
 class QSettings;
 class QVariant;
 
-// The player's choices kept between runs: the opponent, loudness, mute and
-// the window's placement. Every value read back is checked on its own; a missing or bad
+// The player's choices kept between runs: the opponent, loudness, mute, the
+// guidance and the window's placement. Every value read back is checked on its own; a missing or bad
 // one gives its default. Each change is written at once.
 class CGameSettings
 {
@@ -45,6 +45,25 @@ public:
     // Clamped to 0 .. maxLevel.
     void SetLevel(int newLevel);
 
+    // Guidance: the turn indicator, the hints and the aim help drawn over the
+    // views. Off, the views are drawn as they always were.
+    bool Guidance() const { return guidance; }
+    void SetGuidance(bool on);
+    enum class AimHelp
+    {
+        Off = 0,
+        LastThrow = 1,
+        Coach = 2,
+    };
+    AimHelp GetAimHelp() const { return aimHelp; }
+    void SetAimHelp(AimHelp help);
+    // How often the player has done each hinted step (see CTurnGuide);
+    // counts are kept from 0 to maxHintUses.
+    static constexpr int hintSteps = 4;
+    static constexpr int maxHintUses = 99;
+    int HintUses(int step) const;
+    void SetHintUses(int step, int uses);
+
     // As QWidget::saveGeometry gives it; empty when never saved.
     QByteArray WindowGeometry() const { return windowGeometry; }
     bool FullScreen() const { return fullScreen; }
@@ -62,4 +81,7 @@ private:
     bool muted = false;
     QByteArray windowGeometry;
     bool fullScreen = false;
+    bool guidance = true;
+    AimHelp aimHelp = AimHelp::LastThrow;
+    int hintUses[hintSteps] = {};
 };

@@ -67,6 +67,20 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
         connect(level, &QComboBox::currentIndexChanged, this, &CJaxoDlg::OnLevel);
     }
 
+    if (auto* guidance = qobject_cast<QCheckBox*>(GetControl(IdGuidance)))
+    {
+        connect(guidance, &QCheckBox::toggled, this, &CJaxoDlg::OnGuidance);
+    }
+    if (auto* aimHelp = qobject_cast<QComboBox*>(GetControl(IdAimHelp)))
+    {
+        aimHelp->clear();
+        aimHelp->addItems(
+            {QStringLiteral("No aim help"), QStringLiteral("Last throw"), QStringLiteral("Coach")});
+        connect(aimHelp, &QComboBox::currentIndexChanged, this, &CJaxoDlg::OnAimHelp);
+    }
+    auto* hints = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(hints, &QShortcut::activated, this, &CJaxoDlg::ShowHintsAgain);
+
     auto* mute = new QShortcut(QKeySequence(Qt::Key_M), this);
     connect(mute, &QShortcut::activated, &soundPanel, &CSoundPanel::ToggleMute);
 
@@ -122,6 +136,15 @@ bool CJaxoDlg::OnInitDialog()
     {
         level->setCurrentIndex(settings.Level());
     }
+    if (auto* guidance = qobject_cast<QCheckBox*>(GetControl(IdGuidance)))
+    {
+        guidance->setChecked(settings.Guidance());
+    }
+    if (auto* aimHelp = qobject_cast<QComboBox*>(GetControl(IdAimHelp)))
+    {
+        aimHelp->setCurrentIndex(static_cast<int>(settings.GetAimHelp()));
+    }
+    ApplyGuidance();
     ShowButtons();
     if (auto* status = qobject_cast<QLineEdit*>(GetControl(IdStatus)))
     {
@@ -168,6 +191,9 @@ void CJaxoDlg::OnTimer()
     {
         PlayersTick();
     }
+    turnGuide.SetComputerOpponent(computer != nullptr);
+    turnGuide.AfterTick();
+    throwTrail.AfterTick(!ComputerTurn());
     ShowCounters();
     ShowButtons();
     editorHandler.SetWorldBounds(world.editorViewBox);
@@ -312,6 +338,11 @@ bool CJaxoDlg::ConfirmQuit()
     {
         return true;
     }
+    return ConfirmEndingMatch(L"A match is under way. Quit the game?");
+}
+
+bool CJaxoDlg::ConfirmEndingMatch(const wchar_t* question)
+{
     // A finished match has nothing left to lose.
     const GameState played = world.state == GameState::Paused ? world.savedState : world.state;
     if (played == GameState::Idle || played == GameState::GameOver)
@@ -325,7 +356,7 @@ bool CJaxoDlg::ConfirmQuit()
     {
         ApplyButton(CommandType::Pause);
     }
-    const bool quit = AskMessageBox(this, L"A match is under way. Quit the game?", L"Jaxo");
+    const bool quit = AskMessageBox(this, question, L"Jaxo");
     if (!quit && pausedHere && world.state == GameState::Paused)
     {
         ApplyButton(CommandType::Pause);
@@ -336,7 +367,26 @@ bool CJaxoDlg::ConfirmQuit()
 
 void CJaxoDlg::OnStartReset()
 {
-    ApplyButton(CommandType::StartReset);
+    if (tickDriver)
+    {
+        ApplyButton(CommandType::StartReset);
+        return;
+    }
+    if (!world.MatchRunning())
+    {
+        ApplyButton(CommandType::StartReset);
+        sinceStart.start();
+        return;
+    }
+    // The second click of a double click on Start would reset at once.
+    if (sinceStart.isValid() && sinceStart.elapsed() < startGuardMilliseconds)
+    {
+        return;
+    }
+    if (!askingToQuit && ConfirmEndingMatch(L"A match is under way. Reset it?"))
+    {
+        ApplyButton(CommandType::StartReset);
+    }
 }
 
 void CJaxoDlg::OnPause()
@@ -359,6 +409,37 @@ void CJaxoDlg::OnGameMode()
 void CJaxoDlg::OnLevel(int index)
 {
     settings.SetLevel(index);
+}
+
+void CJaxoDlg::OnGuidance(bool on)
+{
+    settings.SetGuidance(on);
+    ApplyGuidance();
+}
+
+void CJaxoDlg::OnAimHelp(int index)
+{
+    settings.SetAimHelp(static_cast<CGameSettings::AimHelp>(index));
+    ApplyGuidance();
+}
+
+void CJaxoDlg::ShowHintsAgain()
+{
+    turnGuide.ShowHintsAgain();
+    if (auto* guidance = qobject_cast<QCheckBox*>(GetControl(IdGuidance)); guidance && !guidance->isChecked())
+    {
+        guidance->setChecked(true);
+    }
+    editorHandler.Invalidate();
+}
+
+void CJaxoDlg::ApplyGuidance()
+{
+    const bool on = settings.Guidance();
+    guideOverlay.SetAimHelp(settings.GetAimHelp());
+    throwTrail.SetCoaching(on && settings.GetAimHelp() == CGameSettings::AimHelp::Coach);
+    editorHandler.SetGuide(on ? &guideOverlay : nullptr);
+    worldHandler.SetGuide(on ? &guideOverlay : nullptr);
 }
 
 void CJaxoDlg::ApplyButton(CommandType type)

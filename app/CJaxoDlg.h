@@ -3,13 +3,17 @@
 #include "CEditorHandler.h"
 #include "CGameInput.h"
 #include "CGameSettings.h"
+#include "CGuideOverlay.h"
 #include "CKeyboardInput.h"
 #include "CMatchRecorder.h"
 #include "CSoundPanel.h"
+#include "CThrowTrail.h"
+#include "CTurnGuide.h"
 #include "CWindowPlacement.h"
 #include "CWorldHandler.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPointer>
 #include <QTimer>
@@ -46,6 +50,13 @@ public:
     void OnPause();
     void OnGameMode();
     void OnLevel(int index);
+    // The guidance settings; F1 shows every hint again (and guidance with them).
+    void OnGuidance(bool on);
+    // A second click on Start within this time is taken for the rest of a
+    // double click and ignored (500 ms unless set).
+    void SetStartGuard(int milliseconds) { startGuardMilliseconds = milliseconds; }
+    void OnAimHelp(int index);
+    void ShowHintsAgain();
 
     // The control of that id, or null when there is none.
     QWidget* GetControl(int id) const;
@@ -80,6 +91,8 @@ public:
     CMatchRecorder recorder;
     CWorldHandler worldHandler;
     CEditorHandler editorHandler;
+    const CTurnGuide& TurnGuide() const { return turnGuide; }
+    const CThrowTrail& ThrowTrail() const { return throwTrail; }
 
 protected:
     // Esc and the close box quit as Exit does.
@@ -90,6 +103,10 @@ private:
     // True when the player may quit: at once between matches, after a yes
     // to the question during one. The match waits while it is asked.
     bool ConfirmQuit();
+    // Asks during a match, paused while asking; true at once between matches.
+    bool ConfirmEndingMatch(const wchar_t* question);
+    // Guidance on or off and its parts, as the settings have them.
+    void ApplyGuidance();
     // Exit, Esc and the close box.
     void OnExit();
     // Replaces a placeholder by the handler's window and attaches the handler.
@@ -119,6 +136,12 @@ private:
     bool enterHeld = false;
     CGameSettings settings;
     CSoundPanel soundPanel{world, settings};
+    CTurnGuide turnGuide{world, settings};
+    CThrowTrail throwTrail{world};
+    CGuideOverlay guideOverlay{world, turnGuide, throwTrail};
+    // Since the click that started the running match.
+    QElapsedTimer sinceStart;
+    int startGuardMilliseconds = 500;
     std::unique_ptr<CWindowPlacement> placement;
     std::unique_ptr<CComputerPlayer> computer;
 };

@@ -2,6 +2,7 @@
 
 #include "CGameInput.h"
 #include "CGameWorld.h"
+#include "CGuideOverlay.h"
 #include "StatusFormat.h"
 
 #include <algorithm>
@@ -85,4 +86,8 @@ void CWorldHandler::DrawOverlay()
 {
     DrawTexts(false);
     DrawBoxOutline(&world.drawHelper, world.editorViewBox, world.highlightViewBox);
+    if (guide)
+    {
+        guide->DrawOverview(*this);
+    }
 }

@@ -21,6 +21,8 @@ enum ControlId : int
     IdMusicVolume = 1015,
     IdEffectsVolume = 1016,
     IdMute = 1017,
+    IdGuidance = 1018,
+    IdAimHelp = 1019,
     // Captions and frames nobody addresses.
     IdNone = -1,
 };

@@ -18,12 +18,18 @@ void DialogFixture::SetUp()
         [this](const std::wstring& text, const std::wstring&)
         {
             questions.push_back(text);
-            return quitAnswer;
+            return text.find(L"Reset") != std::wstring::npos ? resetAnswer : quitAnswer;
         });
     auto recording = std::make_unique<RecordingSoundSystem>();
     sound = recording.get();
     world = std::make_unique<CGameWorld>(std::move(recording));
     dialog = std::make_unique<CJaxoDlg>(*world);
+    // The game as specified; the guidance tests switch it on.
+    CGameSettings settings;
+    settings.SetGuidance(guidance);
+    dialog->UseSettings(std::move(settings));
+    // Tests click Start and Reset faster than any player.
+    dialog->SetStartGuard(startGuardMilliseconds);
     if (!dialog->OnInitDialog())
     {
         GTEST_SKIP() << "no OpenGL context on this display";

@@ -51,4 +51,9 @@ protected:
     // Questions asked, answered with quitAnswer (no real box ever opens).
     std::vector<std::wstring> questions;
     bool quitAnswer = false;
+    // The answer to "Reset it?" during a match.
+    bool resetAnswer = true;
+    int startGuardMilliseconds = 0;
+    // Set before SetUp: the dialog starts with guidance on.
+    bool guidance = false;
 };

@@ -32,8 +32,14 @@ TEST_F(GameSettingsTest, KeepsEveryChoiceBetweenRuns)
         settings.SetWindow(geometry, true);
         settings.SetComputerOpponent(true);
         settings.SetLevel(2);
+        settings.SetGuidance(false);
+        settings.SetAimHelp(CGameSettings::AimHelp::Coach);
+        settings.SetHintUses(3, 2);
     }
     const CGameSettings settings(file);
+    EXPECT_FALSE(settings.Guidance());
+    EXPECT_EQ(settings.GetAimHelp(), CGameSettings::AimHelp::Coach);
+    EXPECT_EQ(settings.HintUses(3), 2);
     EXPECT_TRUE(settings.ComputerOpponent());
     EXPECT_EQ(settings.Level(), 2);
     EXPECT_EQ(settings.MusicVolume(), 30);
@@ -53,6 +59,9 @@ TEST_F(GameSettingsTest, WithoutAFileEverythingIsTheDefault)
     EXPECT_FALSE(settings.FullScreen());
     EXPECT_FALSE(settings.ComputerOpponent());
     EXPECT_EQ(settings.Level(), 1);
+    EXPECT_TRUE(settings.Guidance());
+    EXPECT_EQ(settings.GetAimHelp(), CGameSettings::AimHelp::LastThrow);
+    EXPECT_EQ(settings.HintUses(0), 0);
     EXPECT_FALSE(QFile::exists(file));
 }
 
@@ -78,6 +87,13 @@ TEST_F(GameSettingsTest, BadValuesFallBackOneByOne)
     Write("[sound]\nmusic=-7\neffects=40\n");
     EXPECT_EQ(CGameSettings(file).MusicVolume(), 0);
     EXPECT_EQ(CGameSettings(file).EffectsVolume(), 40);
+
+    Write("[guide]\non=0\naimhelp=always\nhint0=many\nhint1=-3\nhint2=2\n");
+    EXPECT_TRUE(CGameSettings(file).Guidance());
+    EXPECT_EQ(CGameSettings(file).GetAimHelp(), CGameSettings::AimHelp::LastThrow);
+    EXPECT_EQ(CGameSettings(file).HintUses(0), 0);
+    EXPECT_EQ(CGameSettings(file).HintUses(1), 0);
+    EXPECT_EQ(CGameSettings(file).HintUses(2), 2);
 
     settings.SetMusicVolume(1000);
     EXPECT_EQ(settings.MusicVolume(), CGameSettings::maxVolume);

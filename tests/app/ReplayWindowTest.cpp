@@ -31,12 +31,13 @@ protected:
         ReleaseKey(Qt::Key_Up);
         ReleaseKey(Qt::Key_Right);
         ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Aiming; }, 400));
-        // Quitting asked and declined: the ticks paused behind the question replay too.
+        // Quitting asked and declined: the ticks paused behind the question
+        // replay too. The Reset at the end is confirmed.
         SetQuestionHandler(
-            [this](const std::wstring&, const std::wstring&)
+            [this](const std::wstring& text, const std::wstring&)
             {
                 Tick(4);
-                return false;
+                return text.find(L"Reset") != std::wstring::npos;
             });
         PressKey(Qt::Key_Escape);
         for (int i = 0; i < 2; ++i)

@@ -1,0 +1,246 @@
+#include "CGuideOverlay.h"
+
+#include "CGameWorld.h"
+#include "CThrowTrail.h"
+#include "CTurnGuide.h"
+#include "GameConstants.h"
+#include "HZR_WindowHandler.h"
+#include "WindowRef.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
+
+namespace
+{
+// Faint: the paths lie behind what happens now.
+constexpr int pathAlpha = 190;
+const HZR_Color coachColor = HZR_Color::FromRGBA(255, 255, 255, 150);
+const HZR_Color scaleColor = HZR_Color::FromRGBA(255, 255, 255, 255);
+const HZR_Color adviceColor = HZR_Color::FromRGBA(255, 255, 160, 255);
+constexpr int scaleTicks = 10;
+
+HZR_Color Faint(HZR_Color color, int alpha)
+{
+    return HZR_Color::FromRGBA(color.GetRed(), color.GetGreen(), color.GetBlue(), alpha);
+}
+
+// Restores the helper's modes the game's drawing relies on.
+class HelperModes
+{
+public:
+    explicit HelperModes(HZR_DrawHelper& helper)
+        : helper(helper), shade(helper.GetShadeMode()), fill(helper.GetFillMode())
+    {
+        helper.ResetAttributes();
+        helper.SetTextured(false);
+        helper.SetBlending(true);
+        helper.SetShadeMode(0);
+        helper.SetFillMode(2);
+    }
+    ~HelperModes()
+    {
+        helper.ResetAttributes();
+        helper.SetBlending(false);
+        helper.SetShadeMode(shade);
+        helper.SetFillMode(fill);
+    }
+    HelperModes(const HelperModes&) = delete;
+    HelperModes& operator=(const HelperModes&) = delete;
+
+private:
+    HZR_DrawHelper& helper;
+    int shade;
+    int fill;
+};
+} // namespace
+
+CGuideOverlay::CGuideOverlay(CGameWorld& world, const CTurnGuide& turn, const CThrowTrail& trail)
+    : world(world), turn(turn), trail(trail)
+{
+}
+
+bool CGuideOverlay::HidesText(int index) const
+{
+    const CGameText* text = world.texts.Get(index);
+    const GameState played = world.state == GameState::Paused ? world.savedState : world.state;
+    if (std::wcscmp(text->text, L"Movement Time Remaining:") == 0 && played != GameState::Moving)
+    {
+        return true;
+    }
+    for (int newer = index + 1; newer < world.texts.Count(); ++newer)
+    {
+        const CGameText* other = world.texts.Get(newer);
+        if (other->lifetime > 0.0f && other->inEditorView == text->inEditorView &&
+            other->position == text->position && !text->drifts)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+int CGuideOverlay::TextSize(const HZR_WindowHandler& view) const
+{
+    return std::clamp(view.GetWindow().ClientWidth() / 36, 11, 26);
+}
+
+void CGuideOverlay::DrawLine(const HZR_WindowHandler& view, const std::wstring& text, HZR_Color color, int x,
+                             int y, int size)
+{
+    if (text.empty())
+    {
+        return;
+    }
+    const double ratio = view.GetWindow().PixelRatio();
+    world.drawHelper.DrawText(text, static_cast<int>(std::lround(size * ratio)), color,
+                              static_cast<int>(std::lround(x * ratio)),
+                              static_cast<int>(std::lround(y * ratio)));
+}
+
+void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view)
+{
+    {
+        const HelperModes modes(world.drawHelper);
+        DrawWorldMarks(view, 1.0f);
+        DrawPowerScale(view);
+    }
+    const int size = TextSize(view);
+    const int width = view.GetWindow().ClientWidth();
+    const int height = view.GetWindow().ClientHeight();
+    const CTurnGuide::Line indicator = turn.Indicator();
+    DrawLine(view, indicator.text, indicator.color, width / 2, size, size + 4);
+    const std::wstring hint = turn.Hint();
+    DrawLine(view, hint.empty() ? trail.Advice() : hint, hint.empty() ? adviceColor : scaleColor, width / 2,
+             height - size, size);
+    if (!hint.empty() && !trail.Advice().empty())
+    {
+        DrawLine(view, trail.Advice(), adviceColor, width / 2, height - 2 * size - 4, size);
+    }
+}
+
+void CGuideOverlay::DrawOverview(const HZR_WindowHandler& view)
+{
+    {
+        const HelperModes modes(world.drawHelper);
+        DrawWorldMarks(view, 2.0f);
+    }
+    if (!counters)
+    {
+        return;
+    }
+    const int size = TextSize(view) / 2 + 6;
+    const int width = view.GetWindow().ClientWidth();
+    wchar_t line[160];
+    std::swprintf(line, sizeof line / sizeof line[0],
+                  L"%ls: health %d, bananas %d      Wind 5.00      %ls: health %d, bananas %d",
+                  turn.ComputerOpponent() ? L"You" : L"Player 1", world.hero1->health, world.hero1->bananas,
+                  turn.ComputerOpponent() ? L"Computer" : L"Player 2", world.hero2->health,
+                  world.hero2->bananas);
+    DrawLine(view, line, scaleColor, width / 2, view.GetWindow().ClientHeight() - size, size);
+}
+
+void CGuideOverlay::DrawWorldMarks(const HZR_WindowHandler& view, float markerRadius)
+{
+    HZR_DrawHelper& helper = world.drawHelper;
+    if (aimHelp != CGameSettings::AimHelp::Off)
+    {
+        DrawPath(trail.Path(1), Faint(CTurnGuide::HeroColor(1), pathAlpha));
+        DrawPath(trail.Path(2), Faint(CTurnGuide::HeroColor(2), pathAlpha));
+    }
+    if (aimHelp == CGameSettings::AimHelp::Coach)
+    {
+        DrawPath(trail.CoachPath(), coachColor);
+    }
+    if (world.state != GameState::Idle)
+    {
+        int player = 1;
+        for (const CHero* hero : {world.hero1.get(), world.hero2.get()})
+        {
+            const Vec3 at = hero->GetTransform().GetTranslation();
+            helper.SetFillColor(CTurnGuide::HeroColor(player++));
+            helper.DrawCircle(at.x, at.y + 10.0f + markerRadius, 0.0f, markerRadius);
+        }
+    }
+    DrawBunchPointer(view, markerRadius);
+}
+
+void CGuideOverlay::DrawPath(const std::vector<Vec3>& path, HZR_Color color)
+{
+    world.drawHelper.SetFillColor(color);
+    for (std::size_t i = 1; i < path.size(); ++i)
+    {
+        world.drawHelper.DrawLine(path[i - 1].x, path[i - 1].y, 0.0f, path[i].x, path[i].y, 0.0f);
+    }
+}
+
+void CGuideOverlay::DrawBunchPointer(const HZR_WindowHandler& view, float radius)
+{
+    if (!world.banana || world.state != GameState::Flying)
+    {
+        return;
+    }
+    const Vec3 at = world.banana->circle->GetCenter() + world.banana->GetTransform().GetTranslation();
+    const HZR_BoundingBox box = view.GetWorldBounds();
+    const float inset = radius * 2.0f;
+    const float x = std::clamp(at.x, box.min.x + inset, box.max.x - inset);
+    const float y = std::clamp(at.y, box.min.y + inset, box.max.y - inset);
+    if (x == at.x && y == at.y)
+    {
+        return;
+    }
+    // A dot at the edge with a stroke towards the bunch.
+    world.drawHelper.SetFillColor(CTurnGuide::HeroColor(world.playerOneTurn ? 1 : 2));
+    world.drawHelper.DrawCircle(x, y, 0.0f, radius);
+    Vec3 towards = at - Vec3(x, y, 0.0f);
+    towards.Normalize();
+    world.drawHelper.DrawLine(x, y, 0.0f, x + towards.x * inset, y + towards.y * inset, 0.0f);
+}
+
+void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
+{
+    if (!world.aimMarker.IsVisible())
+    {
+        return;
+    }
+    HZR_DrawHelper& helper = world.drawHelper;
+    // The bar's own transform at full power frames the longest bar.
+    HZR_Transform full = world.powerBar.GetTransform();
+    full.SetScale(full.GetScale().x, kMaxPower * 1.5f, full.GetScale().z);
+    helper.SetFillColor(scaleColor);
+    helper.PushMatrix();
+    full.Apply(&helper);
+    const float left = -2.0f;
+    const float right = 2.0f;
+    helper.DrawLine(left, 0.0f, 0.0f, right, 0.0f, 0.0f);
+    helper.DrawLine(right, 0.0f, 0.0f, right, 1.0f, 0.0f);
+    helper.DrawLine(right, 1.0f, 0.0f, left, 1.0f, 0.0f);
+    helper.DrawLine(left, 1.0f, 0.0f, left, 0.0f, 0.0f);
+    for (int i = 1; i < scaleTicks; ++i)
+    {
+        const float f = static_cast<float>(i) / scaleTicks;
+        helper.DrawLine(left, f, 0.0f, left + (i % 5 == 0 ? 1.2f : 0.6f), f, 0.0f);
+    }
+    helper.PopMatrix();
+
+    // Power and angle as numbers, above the aim point.
+    const Vec3& aim = world.aimMarker.GetCenter();
+    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&helper);
+    const double angle =
+        std::atan2(static_cast<double>(aim.y - hand.y), std::fabs(static_cast<double>(aim.x - hand.x))) *
+        180.0 / 3.14159265358979323846;
+    wchar_t text[64];
+    std::swprintf(text, sizeof text / sizeof text[0], L"Power %.1f / %.0f   Angle %.0f\u00b0", world.power,
+                  kMaxPower, angle);
+    int dx = 0;
+    int dy = 0;
+    view.WorldToDevice(aim.x, aim.y, dx, dy);
+    int x = 0;
+    int y = 0;
+    if (view.FlipVertical(dx, dy, x, y))
+    {
+        const int size = TextSize(view);
+        DrawLine(view, text, scaleColor, x, y - 2 * size, size);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "CGameSettings.h"
+#include "HZR_Color.h"
+#include "Vec3.h"
+
+#include <string>
+#include <vector>
+
+class CGameWorld;
+class CThrowTrail;
+class CTurnGuide;
+class HZR_WindowHandler;
+
+// The guidance drawn over the views, after everything the game itself
+// draws: the indicator and the hint in the close-up, markers over the
+// heroes, the power scale and angle while aiming, the last throws' paths, the
+// coach's path and a pointer to a bunch outside a view. Draws only; the
+// world's state is read, never written, and the draw helper's modes are left
+// as they were found.
+class CGuideOverlay
+{
+public:
+    CGuideOverlay(CGameWorld& world, const CTurnGuide& turn, const CThrowTrail& trail);
+
+    void SetAimHelp(CGameSettings::AimHelp help) { aimHelp = help; }
+    // In full screen the counters are drawn over the level's view.
+    void SetCounters(bool show) { counters = show; }
+    void DrawCloseUp(const HZR_WindowHandler& view);
+    void DrawOverview(const HZR_WindowHandler& view);
+    // The game's own text at that index is left out while guidance is on: an
+    // older banner under a newer one at the same place, and the movement
+    // banner once the movement time is over.
+    bool HidesText(int index) const;
+
+private:
+    // Common to both views: paths, hero markers, the bunch pointer.
+    void DrawWorldMarks(const HZR_WindowHandler& view, float markerRadius);
+    void DrawPath(const std::vector<Vec3>& path, HZR_Color color);
+    void DrawPowerScale(const HZR_WindowHandler& view);
+    void DrawBunchPointer(const HZR_WindowHandler& view, float radius);
+    // A line of text centred on x at window pixel row y (client pixels).
+    void DrawLine(const HZR_WindowHandler& view, const std::wstring& text, HZR_Color color, int x, int y,
+                  int size);
+    int TextSize(const HZR_WindowHandler& view) const;
+
+    CGameWorld& world;
+    const CTurnGuide& turn;
+    const CThrowTrail& trail;
+    CGameSettings::AimHelp aimHelp = CGameSettings::AimHelp::LastThrow;
+    bool counters = false;
+};

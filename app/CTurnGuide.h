@@ -1,0 +1,70 @@
+#pragma once
+
+#include "HZR_Color.h"
+
+#include <array>
+#include <string>
+
+class CGameSettings;
+class CGameWorld;
+
+// What a player reads during a match: whose turn, which step and the bunch
+// (the indicator), what to press now (the hint) and the result at the end.
+// It only reads the world; the dialog tells it about every tick.
+class CTurnGuide
+{
+public:
+    // The steps a hint is shown for, in the order of a turn.
+    enum class HintStep
+    {
+        Move = 0,
+        Load = 1,
+        Aim = 2,
+        Steer = 3,
+        None = 4,
+    };
+    // A hint is shown until its step has been done this often.
+    static constexpr int usesBeforeRetiring = 3;
+
+    // Uses are read from and written to the settings.
+    CTurnGuide(const CGameWorld& world, CGameSettings& settings);
+
+    // Player 2 is the computer in the running match.
+    void SetComputerOpponent(bool computer) { versusComputer = computer; }
+    bool ComputerOpponent() const { return versusComputer; }
+    // After each tick: counts the steps the player has just done.
+    void AfterTick();
+    // F1: every hint shows again until its step is done a few times more.
+    void ShowHintsAgain();
+
+    struct Line
+    {
+        std::wstring text;
+        HZR_Color color;
+    };
+    // Whose turn and the step, or the result; in the turn's hero's colour.
+    Line Indicator() const;
+    HintStep CurrentHintStep() const;
+    // The hint to show now; empty when retired, in the computer's turn or
+    // outside a player's step.
+    std::wstring Hint() const;
+    static const wchar_t* HintText(HintStep step);
+    // The colour that marks a hero (1 or 2) in the overlay and the indicator.
+    static HZR_Color HeroColor(int player);
+
+private:
+    // The state the match is in, through a pause.
+    int PlayedState() const;
+    bool ComputerTurn() const;
+    std::wstring Who(bool playerOne) const;
+    void Used(HintStep step);
+
+    const CGameWorld& world;
+    CGameSettings& settings;
+    bool versusComputer = false;
+    // What the previous tick ended in.
+    int lastState = 0;
+    int lastBunch = 0;
+    bool lastThrowing = false;
+    bool lastHumanTurn = true;
+};

@@ -1,0 +1,325 @@
+#include "CGameSettings.h"
+#include "CTurnGuide.h"
+#include "DialogFixture.h"
+#include "HZRD3D_GraphicsSystem.h"
+#include "MessageBox.h"
+#include "RendererChoice.h"
+#include "StateHash.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Step = CTurnGuide::HintStep;
+
+class GuideTest : public DialogFixture
+{
+protected:
+    void SetUp() override
+    {
+        guidance = true;
+        DialogFixture::SetUp();
+    }
+
+    void Load(int bunch)
+    {
+        world->banana.reset();
+        if (bunch > 0)
+        {
+            world->banana = std::make_unique<CBanana>(0.0f, 0.0f, 0.0f);
+            world->banana->bunchSize = bunch;
+        }
+    }
+};
+
+// What the indicator says and which hint goes with it, for each state of a
+// match, against a person and against the computer.
+TEST_F(GuideTest, IndicatorAndHintForEachStateAndMode)
+{
+    const struct
+    {
+        const char* name;
+        GameState state;
+        GameState saved;
+        bool playerOne;
+        bool computer;
+        int bunch;
+        float countdown;
+        int health1, health2;
+        const wchar_t* indicator;
+        Step hint;
+    } rows[] = {
+        {"idle", GameState::Idle, GameState::Idle, true, false, 0, 0, 7, 7, L"Press Start to begin",
+         Step::None},
+        {"turn start", GameState::TurnStart, GameState::Idle, true, false, 0, 0, 7, 7,
+         L"Player 1  ·  Move 4 s", Step::Move},
+        {"moving", GameState::Moving, GameState::Idle, false, false, 0, 2.3f, 7, 7, L"Player 2  ·  Move 3 s",
+         Step::Move},
+        {"moving, you", GameState::Moving, GameState::Idle, true, true, 0, 0.2f, 7, 7, L"You  ·  Move 1 s",
+         Step::Move},
+        {"aiming, empty", GameState::Aiming, GameState::Idle, true, false, 0, 0, 7, 7,
+         L"Player 1  ·  Load and aim", Step::Load},
+        {"aiming, loaded", GameState::Aiming, GameState::Idle, true, true, 2, 0, 7, 7,
+         L"You  ·  Load and aim  ·  Bunch 2", Step::Aim},
+        {"computer aiming", GameState::Aiming, GameState::Idle, false, true, 3, 0, 7, 7,
+         L"Computer  ·  Load and aim  ·  Bunch 3", Step::Aim},
+        {"flying", GameState::Flying, GameState::Idle, false, false, 1, 0, 7, 7,
+         L"Player 2  ·  In flight  ·  Bunch 1", Step::Steer},
+        {"paused in flight", GameState::Paused, GameState::Flying, true, false, 1, 0, 7, 7,
+         L"Player 1  ·  In flight  ·  Bunch 1  ·  Paused", Step::Steer},
+        {"player 1 won", GameState::GameOver, GameState::Idle, true, false, 0, 0, 3, 0, L"Player 1 wins!",
+         Step::None},
+        {"player 2 won", GameState::GameOver, GameState::Idle, true, false, 0, 0, 0, 2, L"Player 2 wins!",
+         Step::None},
+        {"you won", GameState::GameOver, GameState::Idle, false, true, 0, 0, 1, 0, L"You win!", Step::None},
+        {"computer won", GameState::GameOver, GameState::Idle, true, true, 0, 0, 0, 5, L"The computer wins",
+         Step::None},
+        {"draw", GameState::GameOver, GameState::Idle, true, true, 0, 0, 6, 2, L"All bananas thrown — Draw",
+         Step::None},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CGameSettings settings;
+        CTurnGuide guide(*world, settings);
+        guide.SetComputerOpponent(row.computer);
+        world->state = row.state;
+        world->savedState = row.saved;
+        world->playerOneTurn = row.playerOne;
+        world->countdown = row.countdown;
+        world->hero1->health = row.health1;
+        world->hero2->health = row.health2;
+        Load(row.bunch);
+        EXPECT_EQ(guide.Indicator().text, row.indicator);
+        EXPECT_EQ(guide.CurrentHintStep(), row.hint);
+        const bool computerTurn = row.computer && !row.playerOne;
+        EXPECT_EQ(guide.Hint(),
+                  row.hint == Step::None || computerTurn ? L"" : CTurnGuide::HintText(row.hint));
+        // The turn's hero's colour; a draw is neutral.
+        if (row.state != GameState::Idle && row.hint != Step::None)
+        {
+            EXPECT_EQ(guide.Indicator().color.GetARGB(),
+                      CTurnGuide::HeroColor(row.playerOne ? 1 : 2).GetARGB());
+        }
+    }
+}
+
+// Each hint shows until its step has been done three times in the player's
+// own turns; the computer's turns do not count; F1 brings them all back.
+TEST_F(GuideTest, HintsRetireAfterAFewUsesAndF1BringsThemBack)
+{
+    CGameSettings settings;
+    CTurnGuide guide(*world, settings);
+    guide.SetComputerOpponent(true);
+    const auto playTurn = [&](bool playerOne)
+    {
+        world->playerOneTurn = playerOne;
+        const std::pair<GameState, int> steps[] = {
+            {GameState::TurnStart, 0}, {GameState::Moving, 0}, {GameState::Aiming, 0},
+            {GameState::Aiming, 1},    {GameState::Aiming, 2}, {GameState::Flying, 2},
+        };
+        for (const auto& [state, bunch] : steps)
+        {
+            world->state = state;
+            Load(bunch);
+            world->throwing = state == GameState::Aiming && bunch == 2;
+            guide.AfterTick();
+        }
+        world->throwing = false;
+        world->state = GameState::TurnStart;
+        guide.AfterTick();
+    };
+    std::vector<std::wstring> moveHints;
+    for (int turn = 0; turn < 4; ++turn)
+    {
+        world->playerOneTurn = true;
+        world->state = GameState::TurnStart;
+        moveHints.push_back(guide.Hint());
+        playTurn(true);
+        playTurn(false);
+    }
+    const std::wstring move = CTurnGuide::HintText(Step::Move);
+    EXPECT_EQ(moveHints, (std::vector<std::wstring>{move, move, move, L""}));
+    // Two bananas a turn: loading retired after two turns, the others after three.
+    EXPECT_EQ(settings.HintUses(static_cast<int>(Step::Load)), 8);
+    for (Step step : {Step::Move, Step::Aim, Step::Steer})
+    {
+        EXPECT_EQ(settings.HintUses(static_cast<int>(step)), 4);
+    }
+    guide.ShowHintsAgain();
+    world->playerOneTurn = true;
+    EXPECT_EQ(guide.Hint(), move);
+
+    // In the window, F1 also switches guidance back on.
+    auto* box = qobject_cast<QCheckBox*>(dialog->GetControl(IdGuidance));
+    ASSERT_NE(box, nullptr);
+    box->setChecked(false);
+    EXPECT_FALSE(dialog->Settings().Guidance());
+    QTest::keyClick(dialog.get(), Qt::Key_F1);
+    EXPECT_TRUE(dialog->Settings().Guidance());
+}
+
+// Reset during a match asks first, with the match paused while asking; No
+// goes on where it was, Yes resets. Between matches it does not ask.
+TEST_F(GuideTest, ResetDuringAMatchAsksAndWaitsPaused)
+{
+    GameState seen = GameState::Idle;
+    SetQuestionHandler(
+        [&](const std::wstring& text, const std::wstring&)
+        {
+            questions.push_back(text);
+            seen = world->state;
+            return resetAnswer;
+        });
+    ClickButton(IdStartReset);
+    Tick(3);
+    resetAnswer = false;
+    ClickButton(IdStartReset);
+    EXPECT_EQ(questions, std::vector<std::wstring>{L"A match is under way. Reset it?"});
+    EXPECT_EQ(seen, GameState::Paused);
+    EXPECT_EQ(world->state, GameState::TurnStart);
+    EXPECT_EQ(Text(IdStartReset), "Reset");
+
+    resetAnswer = true;
+    ClickButton(IdStartReset);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(world->state, GameState::Idle);
+
+    // A match that is over has nothing left to lose.
+    ClickButton(IdStartReset);
+    world->state = GameState::GameOver;
+    ClickButton(IdStartReset);
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_EQ(world->state, GameState::Idle);
+}
+
+// The second click of a double click on Start does not reset the match it
+// started; a later click asks as usual.
+TEST_F(GuideTest, ASecondClickRightAfterStartIsIgnored)
+{
+    dialog->SetStartGuard(500);
+    ClickButton(IdStartReset);
+    ClickButton(IdStartReset);
+    EXPECT_EQ(world->state, GameState::TurnStart);
+    EXPECT_TRUE(questions.empty());
+    QTest::qWait(550);
+    ClickButton(IdStartReset);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(world->state, GameState::Idle);
+}
+
+// With guidance off every frame is the game's own: a match played with
+// guidance on, drawn at a few moments with it switched off, gives the very
+// pixels (raster device) and world state of the same match played without it.
+class GuideOffTest : public DialogFixture
+{
+protected:
+    struct Moment
+    {
+        std::uint64_t state = 0;
+        QImage editor;
+        QImage overview;
+    };
+
+    void SetUp() override
+    {
+        EnsureApplication();
+        graphics.ReleaseContext();
+        graphics.SetRenderer(Renderer::Raster);
+        DialogFixture::SetUp();
+    }
+
+    void TearDown() override
+    {
+        DialogFixture::TearDown();
+        graphics.ReleaseContext();
+        graphics.SetRenderer(Renderer::OpenGl);
+    }
+
+    Moment Take(bool guided)
+    {
+        if (guided)
+        {
+            dialog->OnGuidance(false);
+        }
+        Moment moment;
+        StateHash hash;
+        hash.World(*world);
+        moment.state = hash.value;
+        dialog->editorHandler.Invalidate();
+        dialog->worldHandler.Invalidate();
+        dialog->editorHandler.DrawView();
+        dialog->worldHandler.DrawView();
+        moment.editor = dialog->editorHandler.GrabFrame();
+        moment.overview = dialog->worldHandler.GrabFrame();
+        if (guided)
+        {
+            dialog->OnGuidance(true);
+        }
+        return moment;
+    }
+
+    // Title, turn start, walking, aiming with a bunch, the bunch in
+    // flight, the next turn.
+    std::vector<Moment> Play(bool guided)
+    {
+        std::vector<Moment> moments;
+        Tick();
+        moments.push_back(Take(guided));
+        ClickButton(IdStartReset);
+        Tick(3);
+        moments.push_back(Take(guided));
+        PressKey(Qt::Key_Right);
+        Tick(10);
+        ReleaseKey(Qt::Key_Right);
+        moments.push_back(Take(guided));
+        TickUntil([this] { return world->state == GameState::Aiming; }, 400);
+        PressKey(Qt::Key_Space);
+        Tick();
+        ReleaseKey(Qt::Key_Space);
+        const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+        const QPoint aim = PixelOf(dialog->editorHandler, hand.x + 20.0f, hand.y + 14.0f);
+        dialog->editorHandler.OnMouseButton(true, MouseFlagLeft, aim.x(), aim.y());
+        Tick(12);
+        moments.push_back(Take(guided));
+        dialog->editorHandler.OnMouseButton(false, MouseFlagLeft, aim.x(), aim.y());
+        TickUntil([this] { return world->state == GameState::Flying; }, 200);
+        Tick(20);
+        moments.push_back(Take(guided));
+        TickUntil([this] { return world->state == GameState::TurnStart; }, 2000);
+        Tick(2);
+        moments.push_back(Take(guided));
+        return moments;
+    }
+
+    HZRD3D_GraphicsSystem& graphics = HZRD3D_GraphicsSystem::GetInstance();
+};
+
+TEST_F(GuideOffTest, GuidanceOffDrawsEveryFrameAsTheGameAlone)
+{
+    const std::vector<Moment> plain = Play(false);
+    TearDown();
+    guidance = true;
+    SetUp();
+    const std::vector<Moment> guided = Play(true);
+    ASSERT_EQ(plain.size(), guided.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(plain[i].state, guided[i].state);
+        EXPECT_FALSE(plain[i].editor.isNull());
+        EXPECT_TRUE(plain[i].editor == guided[i].editor);
+        EXPECT_TRUE(plain[i].overview == guided[i].overview);
+    }
+    // And the guidance itself shows when on.
+    dialog->editorHandler.Invalidate();
+    dialog->editorHandler.DrawView();
+    EXPECT_FALSE(dialog->editorHandler.GrabFrame() == guided.back().editor);
+}
+} // namespace
