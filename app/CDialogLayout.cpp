@@ -331,6 +331,41 @@ void CDialogLayout::Arrange(QWidget* parent, const QSize& size, double editorAsp
     }
 }
 
+void CDialogLayout::FullScreenViews(const QSize& size, double editorAspect, double worldAspect, QRect& editor,
+                                    QRect& world)
+{
+    if (size.isEmpty() || !(editorAspect > 0.0) || !(worldAspect > 0.0))
+    {
+        editor = world = QRect();
+        return;
+    }
+    // One width w for both: w / editorAspect + w / worldAspect fills the height.
+    const double widest = size.height() / (1.0 / editorAspect + 1.0 / worldAspect);
+    const int width = std::min(size.width(), static_cast<int>(std::floor(widest)));
+    const int editorHeight = static_cast<int>(std::lround(width / editorAspect));
+    const int worldHeight = static_cast<int>(std::lround(width / worldAspect));
+    const int left = (size.width() - width) / 2;
+    const int top = (size.height() - editorHeight - worldHeight) / 2;
+    editor = QRect(left, top, width, editorHeight);
+    world = QRect(left, top + editorHeight, width, worldHeight);
+}
+
+void CDialogLayout::ArrangeFullScreen(QWidget* parent, const QSize& size, double editorAspect,
+                                      double worldAspect) const
+{
+    QRect editor;
+    QRect world;
+    FullScreenViews(size, editorAspect, worldAspect, editor, world);
+    for (QWidget* control : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    {
+        const int id = control->property(HZRMFC_UIWindow::controlIdProperty).toInt();
+        if (id == IdEditorView || id == IdWorldView)
+        {
+            control->setGeometry(id == IdEditorView ? editor : world);
+        }
+    }
+}
+
 void CDialogLayout::CreateControls(QWidget* parent, std::map<int, QPointer<QWidget>>& controls) const
 {
     const QLabel* caption = nullptr;

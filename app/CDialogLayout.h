@@ -38,6 +38,12 @@ public:
     // the close-up, and each view is the largest rectangle of its aspect
     // (width / height of its world rectangle) in its area.
     void Arrange(QWidget* parent, const QSize& size, double editorAspect, double worldAspect) const;
+    // Full screen: the close-up above the level's view, as wide as both can
+    // be at their aspects, together as tall as the area allows, centred.
+    static void FullScreenViews(const QSize& size, double editorAspect, double worldAspect, QRect& editor,
+                                QRect& world);
+    // Places the two views so (the other controls are left where they are).
+    void ArrangeFullScreen(QWidget* parent, const QSize& size, double editorAspect, double worldAspect) const;
 
 private:
     int baseWidth;

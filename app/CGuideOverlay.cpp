@@ -63,6 +63,10 @@ CGuideOverlay::CGuideOverlay(CGameWorld& world, const CTurnGuide& turn, const CT
 
 bool CGuideOverlay::HidesText(int index) const
 {
+    if (!guidance)
+    {
+        return false;
+    }
     const CGameText* text = world.texts.Get(index);
     const GameState played = world.state == GameState::Paused ? world.savedState : world.state;
     if (std::wcscmp(text->text, L"Movement Time Remaining:") == 0 && played != GameState::Moving)
@@ -101,6 +105,10 @@ void CGuideOverlay::DrawLine(const HZR_WindowHandler& view, const std::wstring& 
 
 void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view)
 {
+    if (!guidance)
+    {
+        return;
+    }
     {
         const HelperModes modes(world.drawHelper);
         DrawWorldMarks(view, 1.0f);
@@ -122,23 +130,31 @@ void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view)
 
 void CGuideOverlay::DrawOverview(const HZR_WindowHandler& view)
 {
+    if (guidance)
     {
         const HelperModes modes(world.drawHelper);
         DrawWorldMarks(view, 2.0f);
     }
-    if (!counters)
+    if (counters)
     {
-        return;
+        DrawCounters(view);
     }
+}
+
+void CGuideOverlay::DrawCounters(const HZR_WindowHandler& view)
+{
     const int size = TextSize(view) / 2 + 6;
     const int width = view.GetWindow().ClientWidth();
+    const int height = view.GetWindow().ClientHeight();
     wchar_t line[160];
     std::swprintf(line, sizeof line / sizeof line[0],
                   L"%ls: health %d, bananas %d      Wind 5.00      %ls: health %d, bananas %d",
                   turn.ComputerOpponent() ? L"You" : L"Player 1", world.hero1->health, world.hero1->bananas,
                   turn.ComputerOpponent() ? L"Computer" : L"Player 2", world.hero2->health,
                   world.hero2->bananas);
-    DrawLine(view, line, scaleColor, width / 2, view.GetWindow().ClientHeight() - size, size);
+    DrawLine(view, line, scaleColor, width / 2, height - size, size);
+    DrawLine(view, L"Esc or F11: back to the window      P: pause      F1: hints", scaleColor, width / 2,
+             height - 2 * size - 4, size);
 }
 
 void CGuideOverlay::DrawWorldMarks(const HZR_WindowHandler& view, float markerRadius)

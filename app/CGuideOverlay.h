@@ -23,8 +23,11 @@ class CGuideOverlay
 public:
     CGuideOverlay(CGameWorld& world, const CTurnGuide& turn, const CThrowTrail& trail);
 
+    // Off, only the counters are drawn (when asked for).
+    void SetGuidance(bool on) { guidance = on; }
     void SetAimHelp(CGameSettings::AimHelp help) { aimHelp = help; }
-    // In full screen the counters are drawn over the level's view.
+    // In full screen the counters and the way back are drawn over the
+    // level's view.
     void SetCounters(bool show) { counters = show; }
     void DrawCloseUp(const HZR_WindowHandler& view);
     void DrawOverview(const HZR_WindowHandler& view);
@@ -42,11 +45,13 @@ private:
     // A line of text centred on x at window pixel row y (client pixels).
     void DrawLine(const HZR_WindowHandler& view, const std::wstring& text, HZR_Color color, int x, int y,
                   int size);
+    void DrawCounters(const HZR_WindowHandler& view);
     int TextSize(const HZR_WindowHandler& view) const;
 
     CGameWorld& world;
     const CTurnGuide& turn;
     const CThrowTrail& trail;
     CGameSettings::AimHelp aimHelp = CGameSettings::AimHelp::LastThrow;
+    bool guidance = true;
     bool counters = false;
 };

@@ -78,6 +78,12 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
             {QStringLiteral("No aim help"), QStringLiteral("Last throw"), QStringLiteral("Coach")});
         connect(aimHelp, &QComboBox::currentIndexChanged, this, &CJaxoDlg::OnAimHelp);
     }
+    placement->SetFullScreenChanged(
+        [this](bool full)
+        {
+            fullScreen = full;
+            ApplyGuidance();
+        });
     auto* hints = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(hints, &QShortcut::activated, this, &CJaxoDlg::ShowHintsAgain);
 
@@ -312,6 +318,13 @@ void CJaxoDlg::keyPressEvent(QKeyEvent* event)
         OnExit();
         return;
     }
+    // P pauses, also full screen where the button is out of sight. Not a
+    // shortcut: a replay window gives P a meaning of its own.
+    if (event->key() == Qt::Key_P && event->modifiers() == Qt::NoModifier && !tickDriver)
+    {
+        OnPause();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -436,10 +449,13 @@ void CJaxoDlg::ShowHintsAgain()
 void CJaxoDlg::ApplyGuidance()
 {
     const bool on = settings.Guidance();
+    guideOverlay.SetGuidance(on);
     guideOverlay.SetAimHelp(settings.GetAimHelp());
+    // Full screen hides the dialog's counters: the level's view shows them.
+    guideOverlay.SetCounters(fullScreen);
     throwTrail.SetCoaching(on && settings.GetAimHelp() == CGameSettings::AimHelp::Coach);
     editorHandler.SetGuide(on ? &guideOverlay : nullptr);
-    worldHandler.SetGuide(on ? &guideOverlay : nullptr);
+    worldHandler.SetGuide(on || fullScreen ? &guideOverlay : nullptr);
 }
 
 void CJaxoDlg::ApplyButton(CommandType type)

@@ -142,6 +142,7 @@ private:
     // Since the click that started the running match.
     QElapsedTimer sinceStart;
     int startGuardMilliseconds = 500;
+    bool fullScreen = false;
     std::unique_ptr<CWindowPlacement> placement;
     std::unique_ptr<CComputerPlayer> computer;
 };

@@ -1,9 +1,12 @@
 #include "CWindowPlacement.h"
 
 #include "CGameSettings.h"
+#include "ControlIds.h"
+#include "HZRMFC_UIWindow.h"
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -27,6 +30,12 @@ CWindowPlacement::CWindowPlacement(QWidget& window, const CDialogLayout& layout,
     window.setMinimumSize(layout.MinimumSize());
     window.resize(FirstSize());
     window.installEventFilter(this);
+    backdrop = new QWidget(&window);
+    backdrop->setAutoFillBackground(true);
+    QPalette dark = backdrop->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    backdrop->setPalette(dark);
+    backdrop->hide();
     auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), &window);
     connect(fullScreen, &QShortcut::activated, this, &CWindowPlacement::ToggleFullScreen);
 }
@@ -79,6 +88,7 @@ void CWindowPlacement::ToggleFullScreen()
     {
         window.setWindowState(window.windowState() & ~Qt::WindowFullScreen);
     }
+    Arrange();
     FollowStateSoon();
 }
 
@@ -110,7 +120,35 @@ void CWindowPlacement::FollowState()
 
 void CWindowPlacement::Arrange()
 {
-    layout.Arrange(&window, window.size(), editorAspect, worldAspect);
+    const bool full = IsFullScreen();
+    if (full)
+    {
+        backdrop->setGeometry(window.rect());
+        backdrop->show();
+        backdrop->raise();
+        layout.ArrangeFullScreen(&window, window.size(), editorAspect, worldAspect);
+        for (QWidget* view : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        {
+            const int id = view->property(HZRMFC_UIWindow::controlIdProperty).toInt();
+            if (id == IdEditorView || id == IdWorldView)
+            {
+                view->raise();
+            }
+        }
+    }
+    else
+    {
+        backdrop->hide();
+        layout.Arrange(&window, window.size(), editorAspect, worldAspect);
+    }
+    if (full != arrangedFullScreen)
+    {
+        arrangedFullScreen = full;
+        if (fullScreenChanged)
+        {
+            fullScreenChanged(full);
+        }
+    }
 }
 
 void CWindowPlacement::SaveWindow()

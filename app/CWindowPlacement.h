@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QRect>
 
+#include <functional>
+
 class CGameSettings;
 class QWidget;
 
@@ -28,7 +30,11 @@ public:
     void Restore();
     void ToggleFullScreen();
     bool IsFullScreen() const { return fullScreen || window.isFullScreen(); }
+    // Windowed: the dialog's own layout. Full screen: the two views alone
+    // over a dark backdrop that covers the other controls.
     void Arrange();
+    // Told when the window goes full screen or comes back.
+    void SetFullScreenChanged(std::function<void(bool)> changed) { fullScreenChanged = std::move(changed); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,4 +54,8 @@ private:
     QRect normalGeometry;
     // Asked for by the player; the window system may not say so.
     bool fullScreen = false;
+    QWidget* backdrop = nullptr;
+    std::function<void(bool)> fullScreenChanged;
+    // What Arrange last laid out.
+    bool arrangedFullScreen = false;
 };

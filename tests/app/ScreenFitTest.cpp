@@ -248,10 +248,45 @@ protected:
         Tick();
     }
 
-    void ExpectAllAtThisSize()
+    // Full screen: the close-up right above the level's view, one width,
+    // each at its aspect, together reaching two opposite edges of the
+    // screen, and nothing of the dialog's other controls in sight.
+    void ExpectFullScreenViews()
+    {
+        const QRect editor = dialog->editorHandler.viewWindow.geometry();
+        const QRect world = dialog->worldHandler.viewWindow.geometry();
+        const QRect screen = dialog->rect();
+        EXPECT_EQ(editor.bottom() + 1, world.top());
+        EXPECT_EQ(editor.width(), world.width());
+        EXPECT_NEAR(
+            editor.height(),
+            editor.width() / (this->world->editorViewBox.Width() / this->world->editorViewBox.Height()), 1.0);
+        EXPECT_NEAR(world.height(),
+                    world.width() / (this->world->worldViewBox.Width() / this->world->worldViewBox.Height()),
+                    1.0);
+        EXPECT_TRUE(screen.contains(editor.united(world)));
+        const bool tall = editor.top() <= 1 && screen.bottom() - world.bottom() <= 1;
+        const bool wide = editor.left() <= 1 && screen.right() - editor.right() <= 1;
+        EXPECT_TRUE(tall || wide) << editor.x() << "," << editor.y() << " " << editor.width() << "x"
+                                  << editor.height() + world.height();
+        for (int id : {IdStartReset, IdPause, IdExit, IdStatus})
+        {
+            const QWidget* control = dialog->GetControl(id);
+            EXPECT_NE(dialog->childAt(control->geometry().center()), control) << id;
+        }
+    }
+
+    void ExpectAllAtThisSize(bool fullScreen = false)
     {
         Tick();
-        ExpectViewsFillTheirAreas();
+        if (fullScreen)
+        {
+            ExpectFullScreenViews();
+        }
+        else
+        {
+            ExpectViewsFillTheirAreas();
+        }
         ExpectViewsSharp(*dialog, *world);
         ExpectRockRound();
         ExpectAimUnderTheCursor();
@@ -273,6 +308,12 @@ TEST_F(LargeWindowTest, At1920x1080AndFullScreenTheViewsFillTheirAreasAndMapExac
     QTest::keyClick(dialog.get(), Qt::Key_F11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->geometry() == screen; }, 3000));
     SCOPED_TRACE("full screen");
-    ExpectAllAtThisSize();
+    ExpectAllAtThisSize(true);
+
+    // Back in the window, the dialog's own layout.
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->geometry() != screen; }, 3000));
+    EXPECT_EQ(dialog->childAt(dialog->GetControl(IdStartReset)->geometry().center()),
+              dialog->GetControl(IdStartReset));
 }
 } // namespace

@@ -105,7 +105,11 @@ TEST_F(WindowTest, F11TogglesFullScreenAndThePlaceIsRemembered)
     QTest::keyClick(dialog.get(), Qt::Key_F11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->geometry() == screen; }, 3000));
     Tick();
-    EXPECT_LE(std::abs(dialog->worldHandler.viewWindow.width() - screen.width()), screen.width() / 4);
+    // The two views alone, one above the other, as large as the screen allows.
+    const QRect views =
+        dialog->editorHandler.viewWindow.geometry().united(dialog->worldHandler.viewWindow.geometry());
+    EXPECT_TRUE(std::abs(views.height() - screen.height()) <= 1 ||
+                std::abs(views.width() - screen.width()) <= 1);
 
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_TRUE(dialog->isVisible());
