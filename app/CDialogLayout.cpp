@@ -103,6 +103,9 @@ constexpr int worldWidth = 567;
 constexpr int bottomMargin = dialogHeightUnits - 399;
 constexpr int smallestEditorWidth = 120;
 constexpr int smallestWorldHeight = 40;
+// Full screen: how many pixels narrower than the largest the views may be
+// drawn for a closer aspect.
+constexpr int fullScreenWidthSearch = 16;
 
 // Where a control sits in the table's own size, before any resizing.
 constexpr const char* tableRectProperty = "tableRect";
@@ -341,7 +344,24 @@ void CDialogLayout::FullScreenViews(const QSize& size, double editorAspect, doub
     }
     // One width w for both: w / editorAspect + w / worldAspect fills the height.
     const double widest = size.height() / (1.0 / editorAspect + 1.0 / worldAspect);
-    const int width = std::min(size.width(), static_cast<int>(std::floor(widest)));
+    const int most = std::min(size.width(), static_cast<int>(std::floor(widest)));
+    // The largest width, or one a little below it, whose heights come out
+    // near whole pixels keeps both aspects (on a scaled screen a half pixel
+    // shows).
+    const auto roundingError = [&](int w)
+    {
+        const double e = w / editorAspect;
+        const double v = w / worldAspect;
+        return std::abs(e - std::round(e)) + std::abs(v - std::round(v));
+    };
+    int width = most;
+    for (int w = most; w > std::max(0, most - fullScreenWidthSearch) && roundingError(width) > 0.25; --w)
+    {
+        if (roundingError(w) < roundingError(width))
+        {
+            width = w;
+        }
+    }
     const int editorHeight = static_cast<int>(std::lround(width / editorAspect));
     const int worldHeight = static_cast<int>(std::lround(width / worldAspect));
     const int left = (size.width() - width) / 2;

@@ -250,7 +250,8 @@ protected:
 
     // Full screen: the close-up right above the level's view, one width,
     // each at its aspect, together reaching two opposite edges of the
-    // screen, and nothing of the dialog's other controls in sight.
+    // screen (up to the few pixels that keep the aspects exact), and
+    // nothing of the dialog's other controls in sight.
     void ExpectFullScreenViews()
     {
         const QRect editor = dialog->editorHandler.viewWindow.geometry();
@@ -265,8 +266,8 @@ protected:
                     world.width() / (this->world->worldViewBox.Width() / this->world->worldViewBox.Height()),
                     1.0);
         EXPECT_TRUE(screen.contains(editor.united(world)));
-        const bool tall = editor.top() <= 1 && screen.bottom() - world.bottom() <= 1;
-        const bool wide = editor.left() <= 1 && screen.right() - editor.right() <= 1;
+        const bool tall = editor.top() <= 8 && screen.bottom() - world.bottom() <= 8;
+        const bool wide = editor.left() <= 8 && screen.right() - editor.right() <= 8;
         EXPECT_TRUE(tall || wide) << editor.x() << "," << editor.y() << " " << editor.width() << "x"
                                   << editor.height() + world.height();
         for (int id : {IdStartReset, IdPause, IdExit, IdStatus})
