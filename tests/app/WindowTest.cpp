@@ -108,8 +108,14 @@ TEST_F(WindowTest, F11TogglesFullScreenAndThePlaceIsRemembered)
     // The two views alone, one above the other, as large as the screen allows.
     const QRect views =
         dialog->editorHandler.viewWindow.geometry().united(dialog->worldHandler.viewWindow.geometry());
-    EXPECT_TRUE(std::abs(views.height() - screen.height()) <= 1 ||
-                std::abs(views.width() - screen.width()) <= 1);
+    // (Up to the few pixels that keep the aspects exact.)
+    EXPECT_TRUE(std::abs(views.height() - screen.height()) <= 16 ||
+                std::abs(views.width() - screen.width()) <= 16);
+    // The Pause button is out of sight: P pauses and goes on.
+    QTest::keyClick(dialog.get(), Qt::Key_P);
+    EXPECT_EQ(world->state, GameState::Paused);
+    QTest::keyClick(dialog.get(), Qt::Key_P);
+    EXPECT_EQ(world->state, GameState::Idle);
 
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
     EXPECT_TRUE(dialog->isVisible());
