@@ -1,77 +1,148 @@
 #include "CWorldSnapshot.h"
 
-#include "CArm.h"
-#include "CGameWorld.h"
-#include "HZR_PrimitiveCircle.h"
+#include "CGameInput.h"
+#include "WorldState.h"
 
-#include <memory>
+#include <cstring>
+#include <type_traits>
 
-void CWorldSnapshot::Hero::Take(const CHero& hero)
+namespace
 {
-    transform = hero.GetTransform();
-    rightArm = hero.rightArm->GetTransform();
-    velocity = hero.heroVelocity;
-    bananas = hero.bananas;
-    health = hero.health;
-    inAir = hero.inAir;
-    onGround = hero.onGround;
-}
 
-void CWorldSnapshot::Hero::Put(CHero& hero) const
+// A vector component by component, so no padding ever reaches the bytes.
+template <class T, class Raw>
+void ByComponent(T& v, Raw raw)
 {
-    hero.SetTransform(transform);
-    hero.rightArm->SetTransform(rightArm);
-    hero.heroVelocity = velocity;
-    hero.bananas = bananas;
-    hero.health = health;
-    hero.inAir = inAir;
-    hero.onGround = onGround;
-}
-
-void CWorldSnapshot::Take(const CGameWorld& world)
-{
-    hero1.Take(*world.hero1);
-    hero2.Take(*world.hero2);
-    hasBanana = world.banana != nullptr;
-    if (hasBanana)
+    static_assert(std::is_trivially_copyable_v<std::remove_const_t<T>>);
+    if constexpr (std::is_same_v<std::remove_const_t<T>, Vec3>)
     {
-        bananaStart = world.banana->circle->GetCenter();
-        bananaTransform = world.banana->GetTransform();
-        bananaVelocity = world.banana->GetVelocity();
-        bunchSize = world.banana->bunchSize;
+        raw(v.x);
+        raw(v.y);
+        raw(v.z);
     }
-    state = world.state;
-    savedState = world.savedState;
-    playerOneTurn = world.playerOneTurn;
-    throwing = world.throwing;
-    powerRising = world.powerRising;
-    power = world.power;
-    launchVelocity = world.launchVelocity;
-    countdown = world.countdown;
-    countdownShown = world.countdownShown;
+    else
+        raw(v);
 }
 
-void CWorldSnapshot::Put(CGameWorld& world) const
+// Appends each field's bytes, one field after another (no padding).
+class TakeFields
 {
-    hero1.Put(*world.hero1);
-    hero2.Put(*world.hero2);
-    world.banana.reset();
-    if (hasBanana)
+public:
+    static constexpr bool kPuts = false;
+    explicit TakeFields(std::vector<std::uint8_t>& out) : out(out) {}
+
+    template <class T>
+    void Value(const T& v, FieldUse)
     {
-        world.banana = std::make_unique<CBanana>(bananaStart.x, bananaStart.y, bananaStart.z);
-        world.banana->SetTransform(bananaTransform);
-        world.banana->SetVelocity(bananaVelocity.x, bananaVelocity.y, bananaVelocity.z);
-        world.banana->bunchSize = bunchSize;
+        ByComponent(v, [this](const auto& c) { Raw(c); });
     }
-    world.state = state;
-    world.savedState = savedState;
-    world.playerOneTurn = playerOneTurn;
-    world.throwing = throwing;
-    world.powerRising = powerRising;
-    world.power = power;
-    world.launchVelocity = launchVelocity;
-    world.countdown = countdown;
-    world.countdownShown = countdownShown;
-    for (int i = world.texts.Count() - 1; i >= 0; --i)
-        world.texts.RemoveAt(i);
+    void Transform(const HZR_Transform& t)
+    {
+        Value(t.GetTranslation(), FieldUse::Kept);
+        Value(t.GetScale(), FieldUse::Kept);
+        Raw(t.GetRotationRadians());
+        Value(t.GetPivot(), FieldUse::Kept);
+    }
+    void Text(const wchar_t* const& text) { Raw(text); }
+    void Name(const std::wstring& name)
+    {
+        Raw(name.size());
+        for (wchar_t c : name)
+            Raw(c);
+    }
+    bool Bunch(const std::unique_ptr<CBanana>& bunch)
+    {
+        Raw(bunch != nullptr);
+        return bunch != nullptr;
+    }
+
+private:
+    template <class T>
+    void Raw(const T& v)
+    {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+        out.insert(out.end(), p, p + sizeof v);
+    }
+
+    std::vector<std::uint8_t>& out;
+};
+
+// Reads the fields back in the order they were taken.
+class PutFields
+{
+public:
+    static constexpr bool kPuts = true;
+    explicit PutFields(const std::vector<std::uint8_t>& in) : in(in) {}
+
+    template <class T>
+    void Value(T& v, FieldUse)
+    {
+        ByComponent(v, [this](auto& c) { Raw(c); });
+    }
+    void Transform(HZR_Transform& t)
+    {
+        Vec3 translation, scale, pivot;
+        float radians = 0.0f;
+        Value(translation, FieldUse::Kept);
+        Value(scale, FieldUse::Kept);
+        Raw(radians);
+        Value(pivot, FieldUse::Kept);
+        t.SetTranslation(translation.x, translation.y, translation.z);
+        t.SetScale(scale.x, scale.y, scale.z);
+        t.SetRotationRadians(radians);
+        t.SetPivot(pivot.x, pivot.y, pivot.z);
+    }
+    void Text(const wchar_t*& text) { Raw(text); }
+    void Name(std::wstring& name)
+    {
+        std::size_t size = 0;
+        Raw(size);
+        name.resize(size);
+        for (wchar_t& c : name)
+            Raw(c);
+    }
+    bool Bunch(std::unique_ptr<CBanana>& bunch)
+    {
+        bool present = false;
+        Raw(present);
+        if (!present)
+            bunch.reset();
+        else if (!bunch)
+            bunch = std::make_unique<CBanana>(0.0f, 0.0f, 0.0f);
+        return present;
+    }
+    void Resize(HZR_PointerArray<CGameText*>& texts, std::int32_t count)
+    {
+        // Owned by the list: removing deletes, added ones are the list's.
+        while (texts.Count() > count)
+            texts.RemoveAt(texts.Count() - 1);
+        while (texts.Count() < count)
+            texts.Add(new CGameText());
+    }
+
+private:
+    template <class T>
+    void Raw(T& v)
+    {
+        std::memcpy(&v, in.data() + at, sizeof v);
+        at += sizeof v;
+    }
+
+    const std::vector<std::uint8_t>& in;
+    std::size_t at = 0;
+};
+
+} // namespace
+
+void CWorldSnapshot::Take(const CGameWorld& world, const CGameInput* input)
+{
+    bytes.clear();
+    TakeFields fields(bytes);
+    VisitWorldState(fields, world, input);
+}
+
+void CWorldSnapshot::Put(CGameWorld& world, CGameInput* input) const
+{
+    PutFields fields(bytes);
+    VisitWorldState(fields, world, input);
 }

@@ -1,8 +1,10 @@
 #include "StateHash.h"
 
-#include "CGameWorld.h"
+#include "CGameInput.h"
+#include "WorldState.h"
 
 #include <bit>
+#include <type_traits>
 
 void StateHash::Bytes(const void* data, std::size_t size)
 {
@@ -37,72 +39,53 @@ void StateHash::Text(const std::wstring& text)
     Bytes(text.data(), text.size() * sizeof(wchar_t));
 }
 
-void StateHash::Node(const HZR_SceneNode& node)
+namespace
 {
-    const HZR_Transform t = node.GetTransform();
-    Vector(t.GetTranslation());
-    Vector(t.GetScale());
-    Float(t.GetRotationRadians());
-    Vector(t.GetPivot());
-    Vector(node.GetVelocity());
-    for (int i = 0; i < node.GetChildCount(); ++i)
-        Node(*node.GetChild(i));
-}
 
-void StateHash::Box(const HZR_BoundingBox& box)
+// Feeds the hashed fields to the hash, each as it always was.
+class HashFields
 {
-    Vector(box.min);
-    Vector(box.max);
-}
+public:
+    static constexpr bool kPuts = false;
+    explicit HashFields(StateHash& hash) : hash(hash) {}
 
-void StateHash::Hero(const CHero& hero)
-{
-    Node(hero);
-    Vector(hero.heroVelocity);
-    Int(hero.bananas);
-    Int(hero.health);
-    Int(hero.inAir);
-    Int(hero.onGround);
-}
+    template <class T>
+    void Value(const T& v, FieldUse use)
+    {
+        if (use != FieldUse::Hashed)
+            return;
+        if constexpr (std::is_same_v<T, float>)
+            hash.Float(v);
+        else if constexpr (std::is_same_v<T, Vec3>)
+            hash.Vector(v);
+        else if constexpr (std::is_same_v<T, HZR_Color>)
+            hash.Int(v.GetARGB());
+        else
+            hash.Int(static_cast<std::int64_t>(v));
+    }
+    void Transform(const HZR_Transform& t)
+    {
+        hash.Vector(t.GetTranslation());
+        hash.Vector(t.GetScale());
+        hash.Float(t.GetRotationRadians());
+        hash.Vector(t.GetPivot());
+    }
+    void Text(const wchar_t* const& text) { hash.Text(text); }
+    void Name(const std::wstring& name) { hash.Text(name); }
+    bool Bunch(const std::unique_ptr<CBanana>& bunch)
+    {
+        hash.Int(bunch != nullptr);
+        return bunch != nullptr;
+    }
+
+private:
+    StateHash& hash;
+};
+
+} // namespace
 
 void StateHash::World(const CGameWorld& w)
 {
-    Hero(*w.hero1);
-    Hero(*w.hero2);
-    Int(w.banana != nullptr);
-    if (w.banana)
-    {
-        Node(*w.banana);
-        Int(w.banana->bunchSize);
-        Vector(w.banana->circle->GetCenter());
-        Text(w.banana->circle->GetTextureName());
-    }
-    Int(static_cast<std::int64_t>(w.state));
-    Int(static_cast<std::int64_t>(w.savedState));
-    Int(w.playerOneTurn);
-    Int(w.throwing);
-    Int(w.highlightViewBox);
-    Float(w.countdown);
-    Int(w.countdownShown);
-    Float(w.power);
-    Int(w.powerRising);
-    Vector(w.launchVelocity);
-    Int(w.channelCounter);
-    Box(w.editorViewBox);
-    Vector(w.aimMarker.GetCenter());
-    Int(w.aimMarker.IsVisible());
-    Node(w.powerBar);
-    Int(w.powerBar.GetPrimitive()->IsVisible());
-    Int(w.texts.Count());
-    for (int i = 0; i < w.texts.Count(); ++i)
-    {
-        const CGameText& t = *w.texts.Get(i);
-        Text(t.text);
-        Float(t.lifetime);
-        Vector(t.position);
-        Int(t.size);
-        Int(t.color.GetARGB());
-        Int(t.inEditorView);
-        Int(t.drifts);
-    }
+    HashFields fields(*this);
+    VisitWorldState(fields, w, static_cast<const CGameInput*>(nullptr));
 }

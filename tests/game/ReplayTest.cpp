@@ -1,4 +1,5 @@
 #include "GameDriver.h"
+#include "RandomPlay.h"
 
 #include "CMatchRecorder.h"
 #include "CReplayVerifier.h"
@@ -190,52 +191,21 @@ TEST(Replay, AMatchKeptMidMatchLoadsAndVerifies)
     EXPECT_EQ(result.ticks, kept.ticks);
 }
 
-// Random play: the scripted player with random plans, random keys and
-// events on top, random tick lengths of 0-100 ms. JAXO_RANDOM_MATCHES
-// asks for more matches than the default.
+// Random play (RandomPlay). JAXO_RANDOM_MATCHES asks for more matches than
+// the default.
 TEST(Replay, RandomMatchesReplayExactly)
 {
     const char* asked = std::getenv("JAXO_RANDOM_MATCHES");
     const std::size_t wanted = asked ? std::strtoul(asked, nullptr, 10) : 200;
-    std::mt19937 random(20261215);
-    const auto chance = [&random](int in)
-    {
-        return random() % static_cast<unsigned>(in) == 0;
-    };
+    RandomPlay play(20261215);
     std::vector<Bytes> files;
     {
         Recording r;
-        CScriptedPlayer player;
         for (long tick = 0; r.files.size() < wanted && tick < 20000 * static_cast<long>(wanted); ++tick)
         {
-            if (!r.game.World().MatchRunning() && chance(50))
-            {
-                const auto aim = static_cast<CScriptedPlayer::Aim>(random() % 3);
-                player.SetPlan({.startDelay = static_cast<int>(random() % 5),
-                                .towardsMiddle = chance(2),
-                                .walkTicks = 1 + static_cast<int>(random() % 40),
-                                .jumpAt = static_cast<int>(random() % 30) - 10,
-                                .bunch = 1 + static_cast<int>(random() % 3),
-                                .aim = aim,
-                                .minPower = 1.0f + static_cast<float>(random() % 90) / 10.0f,
-                                .aimMoves = static_cast<int>(random() % 4),
-                                .playsMatches = true});
-            }
-            TickCommand command;
-            player.AddInput(r.game.World(), command);
-            if (chance(6))
-                command.keys = static_cast<std::uint8_t>(random() & 0x1f);
-            if (chance(40))
-            {
-                auto type = static_cast<CommandType>(1 + random() % static_cast<int>(kLastCommandType));
-                // Start and Reset rarely, so matches run long enough to end.
-                if (type == CommandType::StartReset && !chance(20))
-                    type = CommandType::Pause;
-                const float x = static_cast<float>(static_cast<int>(random() % 2800) - 1400) / 10.0f;
-                const float y = static_cast<float>(static_cast<int>(random() % 1100) - 500) / 10.0f;
-                command.Add({type, x, y});
-            }
-            r.game.Tick(command, static_cast<int>(random() % 101));
+            int ms = 0;
+            const TickCommand command = play.Next(r.game.World(), ms);
+            r.game.Tick(command, ms);
         }
         files = r.files;
     }
