@@ -256,7 +256,8 @@ void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
     int y = 0;
     if (view.FlipVertical(dx, dy, x, y))
     {
+        // Above the aim point, but below the indicator's line.
         const int size = TextSize(view);
-        DrawLine(view, text, scaleColor, x, y - 2 * size, size);
+        DrawLine(view, text, scaleColor, x, std::max(y - 2 * size, 3 * size), size);
     }
 }

@@ -18,6 +18,8 @@ constexpr float kLobPower = 9.0f;
 // The aim point well away from the hand, so the power bar under the marker
 // clears the hero, yet inside the close-up.
 constexpr float kAimReach = 20.0f;
+// Going full screen and back takes the window system a moment.
+constexpr int fullScreenWaitMilliseconds = 800;
 } // namespace
 
 ScreenshotScript::ScreenshotScript(CJaxoDlg& dialog, CGameWorld& world, std::int32_t& now, const QDir& output)
@@ -68,11 +70,21 @@ bool ScreenshotScript::Play()
 
     // Player 1 ends the match: a shortcut to the last hit, with the opponent
     // left with just the health the bunch takes.
-    if (!ThrowAtOpponent(3, nullptr, nullptr, [this] { world.hero2->health = 3; }) ||
+    // Its aim is shown full screen.
+    const auto fullScreen = [this]
+    {
+        world.hero2->health = 3;
+        QTest::keyClick(&dialog, Qt::Key_F11);
+        // The window system (or the dialog itself) fills the screen.
+        QTest::qWait(fullScreenWaitMilliseconds);
+    };
+    if (!ThrowAtOpponent(3, "screenshot-full-screen.png", nullptr, fullScreen) ||
         world.state != GameState::GameOver)
     {
         return Fail("player 1's last lob did not end the match");
     }
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QTest::qWait(fullScreenWaitMilliseconds);
     Tick(4);
     return Save("screenshot-game-over.png");
 }
@@ -100,6 +112,7 @@ bool ScreenshotScript::TickUntil(const std::function<bool()>& condition, int lim
 bool ScreenshotScript::Save(const char* name) const
 {
     const QString path = output.filePath(QString::fromLatin1(name));
+    // Full screen the dialog is the screen; a grab of the widget shows it whole.
     if (!dialog.grab().save(path))
     {
         std::fprintf(stderr, "jaxo_screenshots: cannot write %s\n", qPrintable(path));

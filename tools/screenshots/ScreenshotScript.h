@@ -12,7 +12,8 @@ class CJaxoDlg;
 
 // Plays one scripted match in the real dialog, the scripted player giving
 // the input, one tick at a time on a stepped clock, and saves the whole
-// dialog at the turn start, while aiming, in flight, at a hit and at the end.
+// dialog at the turn start, while aiming, in flight, at a hit, aiming full
+// screen and at the end.
 class ScreenshotScript
 {
 public:

@@ -5,12 +5,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdint>
 #include <cstdio>
 
-// Saves the dialog at five moments of a scripted match into the given
+// Saves the dialog at six moments of a scripted match into the given
 // directory. Run it in assets/ so the game finds its pictures.
 int main(int argc, char* argv[])
 {
@@ -21,6 +22,10 @@ int main(int argc, char* argv[])
     }
     // Pictures only: no music while the match plays out.
     qputenv("JAXO_AUDIO", "off");
+    // The game's first-run settings (guidance on, every hint), not the
+    // developer's own.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication application(argc, argv);
     QDir output(QString::fromLocal8Bit(argv[1]));
     if (!output.mkpath(QStringLiteral(".")))
