@@ -20,6 +20,24 @@ constexpr const char* guidanceKey = "guide/on";
 constexpr const char* aimHelpKey = "guide/aimhelp";
 constexpr const char* hintKeyPrefix = "guide/hint";
 const char* const aimHelpWords[] = {"off", "lastthrow", "coach"};
+constexpr const char* nameKey = "network/name";
+constexpr const char* brokerKey = "network/broker";
+// Broker host names are at most 253 characters, and a port follows.
+constexpr int maxBrokerLength = 260;
+
+// Printable, without spaces at the ends, and not too long; else empty.
+QString Plain(const QString& text, int maxBytes)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.toUtf8().size() > maxBytes)
+        return {};
+    for (const QChar c : trimmed)
+    {
+        if (!c.isPrint())
+            return {};
+    }
+    return trimmed;
+}
 // Stored as words, so a file edited by hand reads plainly.
 const char* const levelWords[] = {"easy", "normal", "hard"};
 
@@ -109,6 +127,24 @@ void CGameSettings::Load()
     {
         hintUses[step] = ReadCount(*store, HintKey(step));
     }
+    playerName = Plain(store->value(nameKey).toString(), maxNameLength);
+    broker = Plain(store->value(brokerKey).toString(), maxBrokerLength);
+    if (broker.contains(' '))
+        broker.clear();
+}
+
+void CGameSettings::SetPlayerName(const QString& name)
+{
+    playerName = Plain(name, maxNameLength);
+    Store(nameKey, playerName);
+}
+
+void CGameSettings::SetBroker(const QString& address)
+{
+    broker = Plain(address, maxBrokerLength);
+    if (broker.contains(' '))
+        broker.clear();
+    Store(brokerKey, broker);
 }
 
 void CGameSettings::Store(const char* key, const QVariant& value)

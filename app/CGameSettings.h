@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Protocol.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -64,6 +66,15 @@ public:
     int HintUses(int step) const;
     void SetHintUses(int step, int uses);
 
+    // Network play: the name shown to the other player (may be empty) and
+    // the broker as HOST[:PORT] (empty: none). Longer or unprintable values
+    // read back as empty.
+    static constexpr int maxNameLength = static_cast<int>(Protocol::kMaxNameBytes);
+    QString PlayerName() const { return playerName; }
+    QString Broker() const { return broker; }
+    void SetPlayerName(const QString& name);
+    void SetBroker(const QString& address);
+
     // As QWidget::saveGeometry gives it; empty when never saved.
     QByteArray WindowGeometry() const { return windowGeometry; }
     bool FullScreen() const { return fullScreen; }
@@ -84,4 +95,6 @@ private:
     bool guidance = true;
     AimHelp aimHelp = AimHelp::LastThrow;
     int hintUses[hintSteps] = {};
+    QString playerName;
+    QString broker;
 };

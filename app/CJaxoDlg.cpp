@@ -3,12 +3,15 @@
 #include "AppIcon.h"
 #include "CComputerPlayer.h"
 #include "CDialogLayout.h"
+#include "CNetworkDialog.h"
+#include "CNetworkPlay.h"
 #include "CGameWorld.h"
 #include "CTickDriver.h"
 #include "CTickObserver.h"
 #include "CommandSource.h"
 #include "ControlIds.h"
 #include "GameConstants.h"
+#include "GoldenCheck.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "MessageBox.h"
 #include "StatusText.h"
@@ -22,12 +25,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QShortcut>
 #include <QSlider>
 
+#include <cstdio>
 #include <utility>
 
 CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
@@ -55,7 +60,7 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
     {
         connect(pause, &QPushButton::clicked, this, &CJaxoDlg::OnPause);
     }
-    for (int id : {IdModeTwoPlayers, IdModeSecond})
+    for (int id : {IdModeTwoPlayers, IdModeSecond, IdModeNetwork})
     {
         if (auto* mode = qobject_cast<QRadioButton*>(GetControl(id)))
         {
@@ -193,6 +198,14 @@ void CJaxoDlg::OnTimer()
     {
         tickDriver->PlayTick();
     }
+    else if (network && !network->Ended())
+    {
+        network->PlayTick();
+        if (networkWait && network->Connected())
+        {
+            networkWait->close();
+        }
+    }
     else
     {
         PlayersTick();
@@ -275,7 +288,57 @@ void CJaxoDlg::CollectInput(TickCommand& command)
 
 bool CJaxoDlg::ComputerTurn() const
 {
+    if (network && !network->Ended())
+    {
+        return !network->LocalTurn();
+    }
     return computer && world.MatchRunning() && !world.playerOneTurn;
+}
+
+bool CJaxoDlg::StartNetwork(const ConnectionPlan& plan, std::string& error)
+{
+    computer.reset();
+    network = std::make_unique<CNetworkPlay>(*this, plan, settings.PlayerName(), GoldenHash());
+    if (!network->Open(error))
+    {
+        network.reset();
+        return false;
+    }
+    ShowNetworkWait();
+    ShowButtons();
+    return true;
+}
+
+void CJaxoDlg::ShowNetworkWait()
+{
+    QString text =
+        network->Hosting() ? QStringLiteral("Waiting for Player 2.") : QStringLiteral("Connecting.");
+    if (network->Hosting() && !network->InviteText().isEmpty())
+    {
+        std::fprintf(stderr, "jaxo: invite code %s\n", qPrintable(network->InviteText()));
+        text += QStringLiteral("\n\nGive the other player this invite code:\n") + network->InviteText();
+    }
+    else if (network->Hosting())
+    {
+        text += QStringLiteral("\n\nGive the other player one of these addresses:\n") +
+                network->Addresses().join(QLatin1Char('\n'));
+    }
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Jaxo"), text, QMessageBox::Cancel, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setModal(false);
+    connect(box, &QMessageBox::rejected, this,
+            [this]
+            {
+                if (network && !network->Connected())
+                {
+                    network.reset();
+                    SetStatusText(L"Network match cancelled");
+                    ShowButtons();
+                }
+            });
+    networkWait = box;
+    box->show();
 }
 
 std::uint8_t CJaxoDlg::HeldKeys() const
@@ -351,6 +414,19 @@ bool CJaxoDlg::ConfirmQuit()
     {
         return true;
     }
+    if (network && !network->Ended())
+    {
+        // The other machine's match would end too: it is told, and saves its replay.
+        askingToQuit = true;
+        const bool quit =
+            !network->Connected() || AskMessageBox(this, L"A network match is under way. Leave it?", L"Jaxo");
+        askingToQuit = false;
+        if (quit)
+        {
+            network->Quit();
+        }
+        return quit;
+    }
     return ConfirmEndingMatch(L"A match is under way. Quit the game?");
 }
 
@@ -410,9 +486,11 @@ void CJaxoDlg::OnPause()
 void CJaxoDlg::OnGameMode()
 {
     const auto* second = qobject_cast<QRadioButton*>(GetControl(IdModeSecond));
+    const auto* networked = qobject_cast<QRadioButton*>(GetControl(IdModeNetwork));
     const bool versusComputer = second && second->isChecked();
     settings.SetComputerOpponent(versusComputer);
-    if (!tickDriver)
+    // A network match records its own mode.
+    if (!tickDriver && !(networked && networked->isChecked()))
     {
         input.ApplyEvent({CommandType::GameMode, versusComputer ? 2.0f : 1.0f});
     }
@@ -466,6 +544,26 @@ void CJaxoDlg::ApplyButton(CommandType type)
         ShowButtons();
         return;
     }
+    if (network && !network->Ended())
+    {
+        // The sequencer applies it, on both machines.
+        network->Press(type);
+        ShowButtons();
+        return;
+    }
+    network.reset();
+    const auto* networkMode = qobject_cast<QRadioButton*>(GetControl(IdModeNetwork));
+    if (type == CommandType::StartReset && !world.MatchRunning() && networkMode && networkMode->isChecked())
+    {
+        ConnectionPlan plan;
+        std::string error;
+        if (CNetworkDialog::Ask(this, settings, plan) && !StartNetwork(plan, error))
+        {
+            SetStatusText(QString::fromStdString(error).toStdWString());
+        }
+        ShowButtons();
+        return;
+    }
     const bool wasRunning = world.MatchRunning();
     input.ApplyEvent({type});
     if (!wasRunning && world.MatchRunning())
@@ -484,8 +582,9 @@ void CJaxoDlg::ApplyButton(CommandType type)
 void CJaxoDlg::ShowButtons()
 {
     // The mode choice shows between matches; the level counts against the computer only.
-    const bool running = world.MatchRunning();
-    for (int id : {IdModeGroup, IdModeSecond, IdModeTwoPlayers, IdLevel})
+    const bool networked = network && !network->Ended();
+    const bool running = world.MatchRunning() || networked;
+    for (int id : {IdModeGroup, IdModeSecond, IdModeTwoPlayers, IdLevel, IdModeNetwork})
     {
         ShowControl(id, !running);
     }
@@ -494,7 +593,10 @@ void CJaxoDlg::ShowButtons()
         level->setEnabled(settings.ComputerOpponent());
     }
     editorHandler.SetLocked(ComputerTurn());
-    SetControlText(IdStartReset, running ? QStringLiteral("Reset") : QStringLiteral("Start"));
+    worldHandler.SetLocked(ComputerTurn());
+    SetControlText(IdStartReset, networked && !world.MatchRunning() ? QStringLiteral("Start")
+                                 : running                          ? QStringLiteral("Reset")
+                                                                    : QStringLiteral("Start"));
     SetControlText(IdPause,
                    world.state == GameState::Paused ? QStringLiteral("UnPause") : QStringLiteral("Pause"));
 }

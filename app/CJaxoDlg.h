@@ -24,6 +24,9 @@
 
 class CComputerPlayer;
 class CGameWorld;
+class CNetworkPlay;
+class QMessageBox;
+struct ConnectionPlan;
 class CTickDriver;
 class CTickObserver;
 class CommandSource;
@@ -78,8 +81,14 @@ public:
     const CGameSettings& Settings() const { return settings; }
     // Player 2 of the running match when the computer plays it, else null.
     const CComputerPlayer* Computer() const { return computer.get(); }
-    // The computer is to move: the keyboard and the aim are not the player's.
+    // The computer (or the other machine's player) is to move: the keyboard
+    // and the aim are not the player's.
     bool ComputerTurn() const;
+    // Plays over the network from now on (the link waits for the other
+    // player); false with a reason when the link cannot even begin.
+    bool StartNetwork(const ConnectionPlan& plan, std::string& error);
+    // The network match, or null.
+    CNetworkPlay* Network() const { return network.get(); }
     // Run once, just after the first frames are up (to start slow work that
     // must not delay them).
     void SetFirstFrameAction(std::function<void()> action) { firstFrameAction = std::move(action); }
@@ -100,6 +109,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class CNetworkPlay;
+    // The waiting box while the other machine has not come; null after.
+    void ShowNetworkWait();
+
     // True when the player may quit: at once between matches, after a yes
     // to the question during one. The match waits while it is asked.
     bool ConfirmQuit();
@@ -145,4 +158,6 @@ private:
     bool fullScreen = false;
     std::unique_ptr<CWindowPlacement> placement;
     std::unique_ptr<CComputerPlayer> computer;
+    std::unique_ptr<CNetworkPlay> network;
+    QPointer<QMessageBox> networkWait;
 };

@@ -11,7 +11,7 @@ CWorldHandler::CWorldHandler(CGameWorld& world, CGameInput& input) : CAppHandler
 
 void CWorldHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y)
 {
-    if (!down)
+    if (!down || locked)
     {
         return;
     }
@@ -35,6 +35,10 @@ void CWorldHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x
 
 void CWorldHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y)
 {
+    if (locked)
+    {
+        return;
+    }
     const MousePoint at = MouseToWorld(x, y);
     if (flags & MouseFlagLeft)
     {

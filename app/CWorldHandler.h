@@ -15,6 +15,8 @@ public:
     void OnMouseButton(bool down, std::uint32_t flags, std::int32_t x, std::int32_t y) override;
     void OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_t y) override;
     void DrawOverlay() override;
+    // While locked the mouse does nothing (the other machine's turn).
+    void SetLocked(bool lock) { locked = lock; }
 
     // 0.1 (45 device pixels or more left of the press) to 2.0 (50 or more
     // right of it); only the horizontal distance counts.
@@ -33,4 +35,7 @@ public:
     // close-up's size at the start, so a drag without a press zooms from it.
     float startWidth = kCloseUpWidth;
     float startHeight = kCloseUpHeight;
+
+private:
+    bool locked = false;
 };

@@ -40,6 +40,17 @@ struct Parser
         QStringLiteral("Play the recorded match in FILE again without a window and check "
                        "its final state: exit 0 when it matches, 1 otherwise."),
         QStringLiteral("FILE")};
+    QCommandLineOption host{QStringLiteral("host"),
+                            QStringLiteral("Host a match over the network (you are player 1), on port "
+                                           "PORT if given after it (47820 otherwise).")};
+    QCommandLineOption join{QStringLiteral("join"),
+                            QStringLiteral("Join a match over the network at ADDRESS (host[:port]) or "
+                                           "with an invite CODE."),
+                            QStringLiteral("ADDRESS|CODE")};
+    QCommandLineOption broker{QStringLiteral("broker"),
+                              QStringLiteral("Meet the other player through the MQTT broker at HOST[:PORT] "
+                                             "(an invite code then names the match)."),
+                              QStringLiteral("HOST[:PORT]")};
     QCommandLineOption probe{QStringLiteral("probe-opengl")};
 
     Parser()
@@ -48,7 +59,7 @@ struct Parser
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         probe.setFlags(QCommandLineOption::HiddenFromHelp);
         for (const QCommandLineOption* option :
-             {&help, &version, &measure, &renderer, &replay, &verify, &probe})
+             {&help, &version, &measure, &renderer, &replay, &verify, &host, &join, &broker, &probe})
         {
             parser.addOption(*option);
         }
@@ -79,11 +90,17 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
     {
         return UsageError(parser, parser.parser.errorText());
     }
-    if (!parser.parser.positionalArguments().isEmpty())
+    // --host takes its port as the argument after it, when there is one.
+    QStringList positional = parser.parser.positionalArguments();
+    const bool hosting = parser.parser.isSet(parser.host);
+    QString hostPort;
+    if (hosting && positional.size() == 1)
     {
-        return UsageError(
-            parser,
-            QStringLiteral("unexpected argument '%1'").arg(parser.parser.positionalArguments().first()));
+        hostPort = positional.takeFirst();
+    }
+    if (!positional.isEmpty())
+    {
+        return UsageError(parser, QStringLiteral("unexpected argument '%1'").arg(positional.first()));
     }
 
     CommandLineResult result;
@@ -128,11 +145,27 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
     result.options.verifyFile = parser.parser.value(parser.verify);
     const int modes = (parser.parser.isSet(parser.replay) ? 1 : 0) +
                       (parser.parser.isSet(parser.verify) ? 1 : 0) +
-                      (parser.parser.isSet(parser.measure) ? 1 : 0);
+                      (parser.parser.isSet(parser.measure) ? 1 : 0) + (hosting ? 1 : 0) +
+                      (parser.parser.isSet(parser.join) ? 1 : 0);
     if (modes > 1)
     {
-        return UsageError(parser, QStringLiteral("--replay, --verify and --measure exclude each other"));
+        return UsageError(
+            parser, QStringLiteral("--replay, --verify, --measure, --host and --join exclude each other"));
     }
+    if (hosting && !hostPort.isEmpty())
+    {
+        bool ok = false;
+        const uint port = hostPort.toUInt(&ok);
+        if (!ok || port == 0 || port > 65535)
+        {
+            return UsageError(parser,
+                              QStringLiteral("--host takes a port from 1 to 65535, not '%1'").arg(hostPort));
+        }
+    }
+    result.options.host = hosting;
+    result.options.hostPort = hostPort;
+    result.options.joinTarget = parser.parser.value(parser.join);
+    result.options.broker = parser.parser.value(parser.broker);
     if ((parser.parser.isSet(parser.replay) && result.options.replayFile.isEmpty()) ||
         (parser.parser.isSet(parser.verify) && result.options.verifyFile.isEmpty()))
     {

@@ -14,6 +14,12 @@ struct CommandLineOptions
     // A replay file to play in the window, or to check without one.
     QString replayFile;
     QString verifyFile;
+    // Network play: host (on hostPort, empty for the default) or join
+    // (joinTarget: host:port or an invite code), through broker when given.
+    bool host = false;
+    QString hostPort;
+    QString joinTarget;
+    QString broker;
     // Run as the child that looks at the machine's OpenGL, nothing else.
     bool probeOpenGl = false;
 };

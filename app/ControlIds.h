@@ -23,6 +23,7 @@ enum ControlId : int
     IdMute = 1017,
     IdGuidance = 1018,
     IdAimHelp = 1019,
+    IdModeNetwork = 1020,
     // Captions and frames nobody addresses.
     IdNone = -1,
 };

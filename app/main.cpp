@@ -4,6 +4,8 @@
 #include "CReplayKeeper.h"
 #include "CReplayWindow.h"
 #include "CommandLine.h"
+#include "ConnectionPlan.h"
+#include "StatusText.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "DisplayFailure.h"
 #include "RendererChoice.h"
@@ -11,6 +13,7 @@
 #include "VerifyCommand.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <chrono>
 #include <clocale>
@@ -22,6 +25,22 @@
 
 namespace
 {
+// --host / --join: the network match begins at once, the broker from the
+// command line or else the settings.
+void StartNetworkFromCommandLine(CJaxoDlg& dialog, const CommandLineOptions& options)
+{
+    const QString broker = options.broker.isEmpty() ? dialog.Settings().Broker() : options.broker;
+    ConnectionPlan plan;
+    std::string error;
+    if (!ConnectionPlan::Make(options.host, options.host ? options.hostPort : options.joinTarget, broker,
+                              plan, error) ||
+        !dialog.StartNetwork(plan, error))
+    {
+        std::fprintf(stderr, "jaxo: %s\n", error.c_str());
+        SetStatusText(QString::fromStdString(error).toStdWString());
+    }
+}
+
 bool HasDisplay()
 {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -159,6 +178,12 @@ int main(int argc, char* argv[])
                 {
                     keeper = std::make_unique<CReplayKeeper>(dialog,
                                                              CReplayArchive(CReplayArchive::DefaultFolder()));
+                }
+                if (options.host || !options.joinTarget.isEmpty())
+                {
+                    // Once the window is up.
+                    QTimer::singleShot(0, &dialog,
+                                       [&dialog, &options] { StartNetworkFromCommandLine(dialog, options); });
                 }
             });
         return app.ExitStatus();

@@ -338,6 +338,8 @@ void LockstepSession::OnTick(const Message& m)
     const std::int64_t clockAfter = (queue.empty() ? clock : queue.back().clockAfter) + m.milliseconds;
     queue.push_back({m.tick, m.milliseconds, m.command, clockAfter});
     buffer.Arrived(Now(), clockAfter);
+    if (onArrival)
+        onArrival(m.tick);
 }
 
 void LockstepSession::OnTurnHash(std::uint32_t tick, std::uint64_t hash)
@@ -361,6 +363,18 @@ void LockstepSession::OnTurnHash(std::uint32_t tick, std::uint64_t hash)
         End("the two machines disagree about the match at tick " + std::to_string(tick) +
             "; both replays are saved");
     }
+}
+
+void LockstepSession::SendTurnHash()
+{
+    if (!turnHash)
+        return;
+    Message turn;
+    turn.type = MessageType::TurnHash;
+    turn.tick = turnHash->first;
+    turn.hash = turnHash->second;
+    turnHash.reset();
+    Send(turn);
 }
 
 void LockstepSession::AskResend(std::uint32_t from)
@@ -490,6 +504,7 @@ void LockstepSession::PlayDue()
             break;
         queue.pop_front();
         Play(next.tick, next.ms, next.command, false);
+        SendTurnHash();
         if (Sequencing())
         {
             // The turn came back to us; the other side's clock is no guide now.
@@ -533,13 +548,15 @@ void LockstepSession::Sequence(std::int32_t ms, CommandSource* local)
     tick.type = MessageType::Tick;
     tick.tick = played + 1;
     tick.milliseconds = std::clamp(ms, 1, kMaxTickMilliseconds);
-    tick.command = command;
+    Play(tick.tick, tick.milliseconds, command, true);
+    // The whole input, events a window applied between ticks included.
+    tick.command = input.LastTick();
     std::vector<std::uint8_t> bytes = Encode(tick);
     Send(tick);
     if (sent.size() >= kMaxKept)
         sent.pop_front();
     sent.push_back({tick.tick, std::move(bytes)});
-    Play(tick.tick, tick.milliseconds, command, true);
+    SendTurnHash();
     for (const std::uint32_t id : echoes)
     {
         Message echo;
@@ -565,11 +582,7 @@ void LockstepSession::Play(std::uint32_t tick, std::int32_t ms, const TickComman
         StateHash hash;
         hash.World(world);
         ownHashes[tick] = hash.value;
-        Message turn;
-        turn.type = MessageType::TurnHash;
-        turn.tick = tick;
-        turn.hash = hash.value;
-        Send(turn);
+        turnHash = {tick, hash.value};
         const auto peer = peerHashes.find(tick);
         if (peer != peerHashes.end())
         {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ public:
     std::function<void(const std::string& line)> onLog;
     // After each tick played: its number and whether this machine sequenced it.
     std::function<void(std::uint32_t tick, bool sequenced)> onTick;
+    // When the other machine's tick arrives in order (before the buffer).
+    std::function<void(std::uint32_t tick)> onArrival;
 
 private:
     struct Queued
@@ -119,6 +122,8 @@ private:
     std::int64_t Now() const;
     void Sequence(std::int32_t ms, CommandSource* local);
     void Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command, bool sequenced);
+    // The hash of the turn that Play just ended, after the tick's own message.
+    void SendTurnHash();
     void AskResend(std::uint32_t from);
     void Resend(std::uint32_t from);
     void End(const std::string& reason);
@@ -150,6 +155,7 @@ private:
     // Ticks this machine sequenced, encoded, for a resend.
     std::deque<std::pair<std::uint32_t, std::vector<std::uint8_t>>> sent;
     std::map<std::uint32_t, std::uint64_t> ownHashes;
+    std::optional<std::pair<std::uint32_t, std::uint64_t>> turnHash;
     std::map<std::uint32_t, std::uint64_t> peerHashes;
     // Requests: the local player's not yet echoed, the peer's not yet applied.
     std::vector<std::pair<std::uint32_t, Protocol::RequestKind>> ownRequests;

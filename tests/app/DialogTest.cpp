@@ -84,7 +84,7 @@ TEST_F(DialogTest, LaysOutTheControlsInDialogUnitsWithNothingClipped)
     // The mode choice: its controls inside the frame and clear of each other
     // and of the buttons beside it.
     const QRect frame = dialog->GetControl(IdModeGroup)->geometry();
-    const int inside[] = {IdModeTwoPlayers, IdModeSecond, IdLevel};
+    const int inside[] = {IdModeTwoPlayers, IdModeSecond, IdLevel, IdModeNetwork};
     for (int id : inside)
     {
         const QRect at = dialog->GetControl(id)->geometry();

@@ -5,6 +5,7 @@
 //                  [--code CODE] [--replay FILE] [--level easy|normal|hard]
 //                  [--seed N] [--name NAME] [--interval MS] [--time-limit S]
 //                  [--lost-after S] [--protocol-version N] [--tick-log FILE]
+//   jaxo_netplayer --make-code     prints a fresh invite code
 // Exit status: 0 when the match ended and its replay was saved, 1 when the
 // session ended otherwise, 2 for a bad command line.
 #include "ConnectionPlan.h"
@@ -130,6 +131,12 @@ std::int64_t MonotonicMicroseconds()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().size() == 2 && app.arguments()[1] == "--make-code")
+    {
+        // A fresh invite code, for a script that starts both players.
+        Say(InviteCode::Random().Text());
+        return 0;
+    }
     Arguments args;
     if (!Parse(app.arguments(), args))
     {
@@ -216,6 +223,11 @@ int main(int argc, char** argv)
                 save(record);
             QTimer::singleShot(200, &app, [&app] { app.quit(); });
         };
+        if (tickLog)
+            session.onArrival = [tickLog](std::uint32_t tick)
+            {
+                std::fprintf(tickLog, "%u a %lld\n", tick, static_cast<long long>(MonotonicMicroseconds()));
+            };
         if (tickLog)
             session.onTick = [tickLog](std::uint32_t tick, bool sequenced)
             {

@@ -1,0 +1,76 @@
+#include "CNetworkDialog.h"
+
+#include "CGameSettings.h"
+#include "DirectTransport.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDialog(parent), settings(settings)
+{
+    setWindowTitle(QStringLiteral("Player 1 vs Player 2 over the network"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout();
+    host = new QRadioButton(QStringLiteral("Host (you are player 1)"), this);
+    join = new QRadioButton(QStringLiteral("Join (you are player 2)"), this);
+    host->setChecked(true);
+    port = new QSpinBox(this);
+    port->setRange(1, 65535);
+    port->setValue(DirectTransport::kDefaultPort);
+    target = new QLineEdit(this);
+    target->setPlaceholderText(QStringLiteral("host:port or invite code"));
+    broker = new QLineEdit(settings.Broker(), this);
+    broker->setPlaceholderText(QStringLiteral("none (direct connection)"));
+    name = new QLineEdit(settings.PlayerName(), this);
+    name->setMaxLength(CGameSettings::maxNameLength);
+    name->setPlaceholderText(QStringLiteral("optional"));
+    error = new QLineEdit(this);
+    error->setReadOnly(true);
+    error->setFrame(false);
+    form->addRow(host);
+    form->addRow(QStringLiteral("Port"), port);
+    form->addRow(join);
+    form->addRow(QStringLiteral("Address or code"), target);
+    form->addRow(QStringLiteral("Broker (host[:port])"), broker);
+    form->addRow(QStringLiteral("Your name"), name);
+    layout->addLayout(form);
+    layout->addWidget(error);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    const auto showChoice = [this]
+    {
+        port->setEnabled(host->isChecked());
+        target->setEnabled(join->isChecked());
+    };
+    connect(host, &QRadioButton::toggled, this, showChoice);
+    showChoice();
+    connect(buttons, &QDialogButtonBox::accepted, this, &CNetworkDialog::Accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CNetworkDialog::Accept()
+{
+    std::string reason;
+    const QString portOrTarget = host->isChecked() ? QString::number(port->value()) : target->text();
+    if (!ConnectionPlan::Make(host->isChecked(), portOrTarget, broker->text().trimmed(), chosen, reason))
+    {
+        error->setText(QString::fromStdString(reason));
+        return;
+    }
+    settings.SetBroker(broker->text());
+    settings.SetPlayerName(name->text());
+    accept();
+}
+
+bool CNetworkDialog::Ask(QWidget* parent, CGameSettings& settings, ConnectionPlan& plan)
+{
+    CNetworkDialog dialog(parent, settings);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    plan = dialog.chosen;
+    return true;
+}

@@ -1,0 +1,138 @@
+#include "CNetworkPlay.h"
+
+#include "CGameWorld.h"
+#include "CJaxoDlg.h"
+#include "DirectTransport.h"
+#include "GameConstants.h"
+#include "StatusText.h"
+#include "Transport.h"
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+
+#include <cstdio>
+
+namespace
+{
+// A window stalled longer than this (a dragged window, a suspended laptop)
+// does not make one giant step for both machines.
+constexpr qint64 kLongestTick = 250;
+} // namespace
+
+CNetworkPlay::CNetworkPlay(CJaxoDlg& dialog, ConnectionPlan connection, const QString& name,
+                           std::uint64_t goldenHash)
+    : dialog(dialog), plan(std::move(connection)), transport(plan.CreateTransport())
+{
+    LockstepSession::Options options;
+    options.role = plan.role;
+    options.secret = plan.Secret();
+    options.name = name.toStdString();
+    options.goldenHash = goldenHash;
+    session =
+        std::make_unique<LockstepSession>(dialog.world, dialog.input, dialog.recorder, *transport, options);
+    session->onLog = [](const std::string& line)
+    {
+        std::fprintf(stderr, "jaxo: network: %s\n", line.c_str());
+    };
+    session->onEnded = [this](const std::string&)
+    {
+        OnEnded();
+    };
+    // The host's player pressed Start to get here: the match begins when the
+    // other player arrives.
+    startPending = plan.role == Protocol::Role::Host;
+}
+
+CNetworkPlay::~CNetworkPlay()
+{
+    session.reset();
+    transport.reset();
+}
+
+bool CNetworkPlay::Open(std::string& error)
+{
+    return transport->Open(error);
+}
+
+bool CNetworkPlay::Connected() const
+{
+    return session->GetPhase() != LockstepSession::Phase::Connecting;
+}
+
+void CNetworkPlay::PlayTick()
+{
+    dialog.keyboard.Read();
+    const qint64 elapsed = sinceTick.isValid() ? sinceTick.restart() : kTickMilliseconds;
+    if (!sinceTick.isValid())
+        sinceTick.start();
+    if (startPending && session->GetPhase() == LockstepSession::Phase::Playing)
+    {
+        startPending = false;
+        session->Press(Protocol::RequestKind::StartReset);
+    }
+    session->Pump(static_cast<std::int32_t>(std::clamp<qint64>(elapsed, 1, kLongestTick)), this);
+    const QString status = StatusLine();
+    if (status != shownStatus)
+    {
+        shownStatus = status;
+        if (!status.isEmpty())
+            SetStatusText(status.toStdWString());
+    }
+}
+
+void CNetworkPlay::AddInput(CGameWorld&, TickCommand& command)
+{
+    dialog.CollectInput(command);
+}
+
+void CNetworkPlay::Press(CommandType type)
+{
+    if (type == CommandType::Pause)
+        session->Press(Protocol::RequestKind::Pause);
+    else if (type == CommandType::StartReset)
+        session->Press(Protocol::RequestKind::StartReset);
+}
+
+void CNetworkPlay::Quit()
+{
+    session->Quit();
+}
+
+void CNetworkPlay::OnEnded()
+{
+    // The match under way is saved as it stands: one more tick, with Reset,
+    // ends its record and leaves the window between matches.
+    if (dialog.world.MatchRunning())
+    {
+        TickCommand reset;
+        reset.Add({CommandType::StartReset});
+        dialog.input.ApplyTick(reset);
+        dialog.recorder.AfterTick();
+    }
+    SetStatusText(StatusLine().toStdWString());
+}
+
+QStringList CNetworkPlay::Addresses() const
+{
+    QStringList list;
+    auto* direct = dynamic_cast<DirectTransport*>(transport.get());
+    if (!direct)
+        return list;
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+    {
+        if (address.isLoopback() || address.isLinkLocal())
+            continue;
+        const QString text = address.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? "[" + address.toString() + "]"
+                                 : address.toString();
+        list << text + ":" + QString::number(direct->Port());
+    }
+    if (list.isEmpty())
+        list << "127.0.0.1:" + QString::number(direct->Port());
+    return list;
+}
+
+QString CNetworkPlay::InviteText() const
+{
+    return plan.code ? QString::fromStdString(plan.code->Text()) : QString();
+}

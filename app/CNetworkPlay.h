@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CommandSource.h"
+#include "ConnectionPlan.h"
+#include "LockstepSession.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+class CJaxoDlg;
+class Transport;
+
+// "Player 1 vs Player 2 over the network" in the dialog: the link, the
+// lockstep session, and what the window shows of them. This machine's
+// player gives its keys, mouse and Enter only in its own turns (the views
+// are locked in the other's); Pause and Start/Reset become requests there.
+class CNetworkPlay : public CommandSource
+{
+public:
+    CNetworkPlay(CJaxoDlg& dialog, ConnectionPlan plan, const QString& name, std::uint64_t goldenHash);
+    ~CNetworkPlay() override;
+
+    // Listens or connects; false with a reason.
+    bool Open(std::string& error);
+    // The dialog's timer tick, in place of the players' own.
+    void PlayTick();
+    // The player's own input, asked by the session in this machine's turns.
+    void AddInput(CGameWorld& world, TickCommand& command) override;
+    // Start/Reset or Pause pressed.
+    void Press(CommandType type);
+    // Exit: the other machine is told.
+    void Quit();
+
+    bool Connected() const;
+    bool Ended() const { return session->GetPhase() == LockstepSession::Phase::Ended; }
+    // This machine sequences the next tick (its player's turn, or the host between matches).
+    bool LocalTurn() const { return session->Sequencing(); }
+    bool Hosting() const { return plan.role == Protocol::Role::Host; }
+    // What the other player needs: this machine's addresses with the port,
+    // or the invite code.
+    QStringList Addresses() const;
+    QString InviteText() const;
+    QString StatusLine() const { return QString::fromStdString(session->StatusLine()); }
+
+private:
+    void OnEnded();
+
+    CJaxoDlg& dialog;
+    ConnectionPlan plan;
+    std::unique_ptr<Transport> transport;
+    std::unique_ptr<LockstepSession> session;
+    QElapsedTimer sinceTick;
+    QString shownStatus;
+    bool startPending = false;
+};

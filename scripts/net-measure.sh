@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Network play figures on this machine, loopback only:
+#   1. one direct match at real speed: bytes per second each way and the
+#      passive machine's delay behind the sequencer (median, p99);
+#   2. a broker load test: MATCHES concurrent headless matches through one
+#      mosquitto of its own on a free port: the relay delay (tick sent by the
+#      sequencer to tick arrived at the other machine, p99), matches that did
+#      not end well or whose two replays differ, and the broker's CPU.
+# Usage: scripts/net-measure.sh [MATCHES]   (250 unless given)
+set -euo pipefail
+matches=${1:-250}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${JAXO_BUILD:-$root/build}
+player=$build/tools/netplayer/jaxo_netplayer
+cmake --build "$build" --parallel 2 --target jaxo_netplayer >/dev/null
+work=$(mktemp -d)
+broker_pid=""
+cleanup() {
+  [ -n "$broker_pid" ] && kill "$broker_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# Percentiles of a column of numbers (ms) on standard input.
+percentiles() { sort -n | awk '{v[NR]=$1} END {if (NR==0) {print "none"; exit} printf "median %.1f ms, p99 %.1f ms (%d ticks)\n", v[int((NR+1)/2)], v[int(NR*0.99)>0?int(NR*0.99):1], NR}'; }
+
+# delays A B KIND: for each tick B logged with KIND, its time minus A's 's' time (ms).
+delays() {
+  awk -v kind="$3" 'FNR==NR { if ($2=="s") t[$1]=$3; next } $2==kind && ($1 in t) { printf "%.3f\n", ($3-t[$1])/1000 }' "$1" "$2"
+}
+
+echo "== One direct match on 127.0.0.1 at real speed"
+port=$(free_port)
+"$player" --host "$port" --replay "$work/h.jrep" --tick-log "$work/h.log" --seed 1 >"$work/h.out" &
+host=$!
+sleep 1
+"$player" --join "127.0.0.1:$port" --replay "$work/j.jrep" --tick-log "$work/j.log" --seed 2 >"$work/j.out"
+wait "$host"
+cmp -s "$work/h.jrep" "$work/j.jrep" && echo "replays: byte-identical" || echo "replays: DIFFER"
+for side in h j; do
+  awk -v side="$side" '/^sent/ { printf "%s sent %.0f B/s, received %.0f B/s over %d ticks\n", side=="h"?"host":"joiner", $2/($8*0.025), $5/($8*0.025), $8 }' "$work/$side.out"
+done
+echo -n "passive delay behind the sequencer: "
+{ delays "$work/h.log" "$work/j.log" p; delays "$work/j.log" "$work/h.log" p; } | percentiles
+
+echo "== $matches matches at once through one local mosquitto"
+bport=$(free_port)
+printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\nmax_queued_messages 100000\n' "$bport" >"$work/mq.conf"
+mosquitto -c "$work/mq.conf" >"$work/mq.out" 2>&1 &
+broker_pid=$!
+sleep 0.5
+ticks0=$(awk '{print $14+$15}' /proc/$broker_pid/stat)
+start=$(date +%s.%N)
+pids=()
+for i in $(seq 1 "$matches"); do
+  code=$("$player" --make-code)
+  "$player" --host --broker "127.0.0.1:$bport" --code "$code" --seed "$i" --replay "$work/h$i.jrep" \
+    --tick-log "$work/h$i.log" --time-limit 600 >"$work/h$i.out" 2>&1 &
+  pids+=($!)
+  "$player" --join "$code" --broker "127.0.0.1:$bport" --seed "$((i + 100000))" --replay "$work/j$i.jrep" \
+    --tick-log "$work/j$i.log" --time-limit 600 >"$work/j$i.out" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for p in "${pids[@]}"; do wait "$p" || failed=$((failed + 1)); done
+end=$(date +%s.%N)
+ticks1=$(awk '{print $14+$15}' /proc/$broker_pid/stat)
+hz=$(getconf CLK_TCK)
+differ=0
+for i in $(seq 1 "$matches"); do cmp -s "$work/h$i.jrep" "$work/j$i.jrep" || differ=$((differ + 1)); done
+echo "players that did not end their match well: $failed of $((matches * 2)); replay pairs that differ: $differ"
+echo -n "relay delay (tick played by the sequencer to tick arrived): "
+for i in $(seq 1 "$matches"); do delays "$work/h$i.log" "$work/j$i.log" a; delays "$work/j$i.log" "$work/h$i.log" a; done | percentiles
+awk -v a="$ticks0" -v b="$ticks1" -v hz="$hz" -v s="$start" -v e="$end" \
+  'BEGIN { printf "broker CPU: %.1f s over %.0f s wall (%.1f %% of one core)\n", (b-a)/hz, e-s, 100*(b-a)/hz/(e-s) }'

@@ -1,0 +1,162 @@
+// Two real windows, two processes, a few turns against each other over a
+// direct link on 127.0.0.1: this test starts itself twice as the players.
+#include "AppTestSupport.h"
+#include "CGameWorld.h"
+#include "CJaxoDlg.h"
+#include "CNetworkPlay.h"
+#include "CReplayPlayer.h"
+#include "CScriptedPlayer.h"
+#include "ConnectionPlan.h"
+#include "HZRD3D_GraphicsSystem.h"
+#include "HZR_Timer.h"
+#include "HeadlessDevice.h"
+#include "ReplayFile.h"
+#include "SilentSoundSystem.h"
+#include "StateHash.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+constexpr int kTurns = 3;
+
+// Every tick's world hash of a recorded match, played headless.
+std::vector<std::uint64_t> TickHashes(const MatchRecord& record)
+{
+    std::vector<std::uint64_t> hashes;
+    CGameWorld world(std::make_unique<SilentSoundSystem>());
+    CGameInput input(world);
+    CReplayPlayer player(world, input, record);
+    HZR_Timer::SetClockSource([&player] { return player.Clock(); });
+    if (player.Begin())
+    {
+        while (player.Step())
+        {
+            StateHash hash;
+            hash.World(world);
+            hashes.push_back(hash.value);
+        }
+    }
+    HZR_Timer::SetClockSource({});
+    return hashes;
+}
+
+// One player: the real dialog, a scripted player at its keys and mouse,
+// until the turn has changed hands a few times; then its record is saved.
+TEST(NetWindow, Player)
+{
+    const QString role = qEnvironmentVariable("JAXO_NET_WINDOW_ROLE");
+    if (role.isEmpty())
+        GTEST_SKIP() << "run by NetWindow.TwoWindowsPlayAFewTurns";
+    EnsureApplication();
+    PictureDirectory pictures;
+    const bool host = role == "host";
+    const QString port = qEnvironmentVariable("JAXO_NET_WINDOW_PORT");
+    {
+        CGameWorld world(std::make_unique<SilentSoundSystem>());
+        CJaxoDlg dialog(world);
+        ASSERT_TRUE(dialog.OnInitDialog());
+        dialog.show();
+        CScriptedPlayer::Plan plan;
+        plan.walkTicks = 8;
+        plan.aim = CScriptedPlayer::Aim::Diagonal;
+        CScriptedPlayer scripted(plan);
+        dialog.SetCommandSource(&scripted);
+        ConnectionPlan connection;
+        std::string error;
+        ASSERT_TRUE(ConnectionPlan::Make(host, host ? port : "127.0.0.1:" + port, {}, connection, error))
+            << error;
+        ASSERT_TRUE(dialog.StartNetwork(connection, error)) << error;
+
+        int turns = 0;
+        bool wasOne = true;
+        QElapsedTimer time;
+        time.start();
+        while (turns < kTurns && time.elapsed() < 90000 && !dialog.Network()->Ended())
+        {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (world.MatchRunning() && world.playerOneTurn != wasOne)
+            {
+                ++turns;
+                wasOne = world.playerOneTurn;
+            }
+        }
+        EXPECT_EQ(turns, kTurns);
+        EXPECT_FALSE(dialog.Network()->Ended()) << dialog.Network()->StatusLine().toStdString();
+        // A little longer, so the other window reaches the same turn.
+        QElapsedTimer more;
+        more.start();
+        while (more.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        MatchRecord record;
+        ASSERT_TRUE(dialog.recorder.CurrentOrLast(record));
+        ASSERT_TRUE(
+            ReplayFile::Save(qEnvironmentVariable("JAXO_NET_WINDOW_REPLAY").toStdString(), record, error))
+            << error;
+        dialog.SetCommandSource(nullptr);
+    }
+}
+
+TEST(NetWindow, TwoWindowsPlayAFewTurns)
+{
+    if (!qEnvironmentVariable("JAXO_NET_WINDOW_ROLE").isEmpty())
+        GTEST_SKIP();
+    EnsureApplication();
+    QTemporaryDir dir;
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    QProcess players[2];
+    const char* roles[] = {"host", "join"};
+    for (int i = 0; i < 2; ++i)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JAXO_NET_WINDOW_ROLE", roles[i]);
+        env.insert("JAXO_NET_WINDOW_PORT", QString::number(port));
+        env.insert("JAXO_NET_WINDOW_REPLAY", dir.filePath(roles[i]));
+        env.insert("JAXO_AUDIO", "off");
+        players[i].setProcessEnvironment(env);
+        players[i].setProcessChannelMode(QProcess::MergedChannels);
+        players[i].start(QCoreApplication::applicationFilePath(), {"--gtest_filter=NetWindow.Player"});
+        ASSERT_TRUE(players[i].waitForStarted(10000));
+        // The host listens before the joiner looks for it.
+        if (i == 0)
+            players[i].waitForReadyRead(2000);
+    }
+    for (QProcess& p : players)
+    {
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    }
+    MatchRecord records[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        std::string error;
+        ASSERT_TRUE(ReplayFile::Load(dir.filePath(roles[i]).toStdString(), records[i], error)) << error;
+    }
+    // The same match on both: every tick both played hashes the same.
+    HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext()->SetRecording(false);
+    const std::vector<std::uint64_t> host = TickHashes(records[0]);
+    const std::vector<std::uint64_t> join = TickHashes(records[1]);
+    HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
+    const std::size_t common = std::min(host.size(), join.size());
+    EXPECT_GT(common, 200u);
+    for (std::size_t i = 0; i < common; ++i)
+        ASSERT_EQ(host[i], join[i]) << "tick " << i + 1;
+}
+
+} // namespace
