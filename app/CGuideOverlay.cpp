@@ -19,7 +19,6 @@ constexpr int pathAlpha = 190;
 const HZR_Color coachColor = HZR_Color::FromRGBA(255, 255, 255, 150);
 const HZR_Color scaleColor = HZR_Color::FromRGBA(255, 255, 255, 255);
 const HZR_Color adviceColor = HZR_Color::FromRGBA(255, 255, 160, 255);
-constexpr int scaleTicks = 10;
 
 HZR_Color Faint(HZR_Color color, int alpha)
 {
@@ -221,22 +220,31 @@ void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
         return;
     }
     HZR_DrawHelper& helper = world.drawHelper;
-    // The bar's own transform at full power frames the longest bar.
+    // Drawn in the bar's own space at full power. The bar is centred on its
+    // node and grows from its near edge (the pivot, half a unit below the
+    // middle), so at power p its far edge sits at p / kMaxPower - 0.5: the
+    // frame runs from no power to full, with a tick at each whole power.
     HZR_Transform full = world.powerBar.GetTransform();
     full.SetScale(full.GetScale().x, kMaxPower * 1.5f, full.GetScale().z);
+    const auto farEdge = [](float power)
+    {
+        return power / kMaxPower - 0.5f;
+    };
+    const float bottom = farEdge(0.0f);
+    const float top = farEdge(kMaxPower);
     helper.SetFillColor(scaleColor);
     helper.PushMatrix();
     full.Apply(&helper);
     const float left = -2.0f;
     const float right = 2.0f;
-    helper.DrawLine(left, 0.0f, 0.0f, right, 0.0f, 0.0f);
-    helper.DrawLine(right, 0.0f, 0.0f, right, 1.0f, 0.0f);
-    helper.DrawLine(right, 1.0f, 0.0f, left, 1.0f, 0.0f);
-    helper.DrawLine(left, 1.0f, 0.0f, left, 0.0f, 0.0f);
-    for (int i = 1; i < scaleTicks; ++i)
+    helper.DrawLine(left, bottom, 0.0f, right, bottom, 0.0f);
+    helper.DrawLine(right, bottom, 0.0f, right, top, 0.0f);
+    helper.DrawLine(right, top, 0.0f, left, top, 0.0f);
+    helper.DrawLine(left, top, 0.0f, left, bottom, 0.0f);
+    for (int p = 1; p < static_cast<int>(kMaxPower); ++p)
     {
-        const float f = static_cast<float>(i) / scaleTicks;
-        helper.DrawLine(left, f, 0.0f, left + (i % 5 == 0 ? 1.2f : 0.6f), f, 0.0f);
+        const float y = farEdge(static_cast<float>(p));
+        helper.DrawLine(left, y, 0.0f, left + (p % 5 == 0 ? 1.2f : 0.6f), y, 0.0f);
     }
     helper.PopMatrix();
 
