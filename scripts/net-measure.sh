@@ -24,7 +24,12 @@ trap cleanup EXIT
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 # Percentiles of a column of numbers (ms) on standard input.
-percentiles() { sort -n | awk '{v[NR]=$1} END {if (NR==0) {print "none"; exit} printf "median %.1f ms, p99 %.1f ms (%d ticks)\n", v[int((NR+1)/2)], v[int(NR*0.99)>0?int(NR*0.99):1], NR}'; }
+percentiles() {
+  sort -n | awk '{ v[NR] = $1 }
+    END { if (NR == 0) { print "none"; exit }
+          p = int(NR * 0.99); if (p < 1) p = 1
+          printf "median %.1f ms, p99 %.1f ms, max %.1f ms (%d ticks)\n", v[int((NR + 1) / 2)], v[p], v[NR], NR }'
+}
 
 # delays A B KIND: for each tick B logged with KIND, its time minus A's 's' time (ms).
 delays() {
