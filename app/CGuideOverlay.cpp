@@ -264,8 +264,12 @@ void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
     int y = 0;
     if (view.FlipVertical(dx, dy, x, y))
     {
-        // Above the aim point, but below the indicator's line.
+        // Above the aim point, but below the indicator's line, and whole
+        // near the view's sides (the line is about 16 sizes wide).
         const int size = TextSize(view);
-        DrawLine(view, text, scaleColor, x, std::max(y - 2 * size, 3 * size), size);
+        const int half = 8 * size;
+        const int width = view.GetWindow().ClientWidth();
+        DrawLine(view, text, scaleColor, width > 2 * half ? std::clamp(x, half, width - half) : width / 2,
+                 std::max(y - 2 * size, 3 * size), size);
     }
 }

@@ -1,4 +1,5 @@
 #include "CGameSettings.h"
+#include "CThrowTrail.h"
 #include "CTurnGuide.h"
 #include "DialogFixture.h"
 #include "HZRD3D_GraphicsSystem.h"
@@ -163,6 +164,51 @@ TEST_F(GuideTest, HintsRetireAfterAFewUsesAndF1BringsThemBack)
     EXPECT_FALSE(dialog->Settings().Guidance());
     QTest::keyClick(dialog.get(), Qt::Key_F1);
     EXPECT_TRUE(dialog->Settings().Guidance());
+}
+
+// Each player's last throw stays drawn until that player throws again;
+// after a miss the coach finds a throw from the same spot with the same
+// bunch that hits.
+TEST_F(GuideTest, LastThrowsAndTheCoachAfterAMiss)
+{
+    dialog->OnAimHelp(static_cast<int>(CGameSettings::AimHelp::Coach));
+    const CThrowTrail& trail = dialog->ThrowTrail();
+    const auto throwWeakly = [&](float power)
+    {
+        PressKey(Qt::Key_Space);
+        Tick();
+        ReleaseKey(Qt::Key_Space);
+        const Vec3 hand = world->ActiveHero()->GetHandWorldPosition(&world->drawHelper);
+        const float side = world->playerOneTurn ? 1.0f : -1.0f;
+        dialog->input.ApplyEvent({CommandType::AimPress, hand.x + side * 10.0f, hand.y + 4.0f});
+        world->power = power;
+        dialog->input.ApplyEvent({CommandType::AimRelease, hand.x + side * 10.0f, hand.y + 4.0f});
+        const bool wasPlayerOne = world->playerOneTurn;
+        ASSERT_TRUE(TickUntil([&] { return world->playerOneTurn != wasPlayerOne; }, 2000));
+    };
+    StartAiming();
+    const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+    throwWeakly(2.0f);
+    const std::vector<Vec3> first = trail.Path(1);
+    ASSERT_GT(first.size(), 3u);
+    EXPECT_LT((first.front() - hand).Length(), 3.0f);
+    EXPECT_TRUE(trail.Path(2).empty());
+    EXPECT_EQ(world->hero2->health, 7);
+    ASSERT_TRUE(TickUntil([&] { return !trail.Advice().empty(); }, 400));
+    ASSERT_FALSE(trail.CoachPath().empty());
+    const Vec3 target = world->hero2->GetTransform().GetTranslation();
+    EXPECT_LT((trail.CoachPath().back() - target).Length(), 12.0f);
+    EXPECT_LT((trail.CoachPath().front() - first.front()).Length(), 0.01f);
+
+    // Player 2's throw leaves player 1's path as it was.
+    world->state = GameState::Aiming;
+    throwWeakly(2.0f);
+    EXPECT_FALSE(trail.Path(2).empty());
+    EXPECT_EQ(trail.Path(1).size(), first.size());
+    // Player 1's next throw replaces it.
+    world->state = GameState::Aiming;
+    throwWeakly(3.0f);
+    EXPECT_NE(trail.Path(1), first);
 }
 
 // Reset during a match asks first, with the match paused while asking; No
