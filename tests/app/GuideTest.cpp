@@ -347,6 +347,39 @@ protected:
     HZRD3D_GraphicsSystem& graphics = HZRD3D_GraphicsSystem::GetInstance();
 };
 
+// A bunch above the close-up is pointed at from the view's top edge, in the
+// thrower's colour, right under it.
+TEST_F(GuideOffTest, ABunchOutOfSightIsPointedAtFromTheEdge)
+{
+    dialog->OnGuidance(true);
+    StartAiming();
+    world->state = GameState::Flying;
+    world->banana = std::make_unique<CBanana>(0.0f, 0.0f, 0.0f);
+    world->banana->bunchSize = 1;
+    const HZR_BoundingBox box = dialog->editorHandler.GetWorldBounds();
+    const float x = box.min.x + box.Width() * 0.2f;
+    const auto pointerPixels = [&]
+    {
+        dialog->editorHandler.Invalidate();
+        dialog->editorHandler.DrawView();
+        const QImage frame = dialog->editorHandler.GrabFrame();
+        const QPoint at = PixelOf(dialog->editorHandler, x, box.max.y - 2.0f);
+        const double ratio = dialog->editorHandler.viewWindow.devicePixelRatioF();
+        const QColor colour =
+            frame.pixelColor(static_cast<int>(at.x() * ratio), static_cast<int>(at.y() * ratio));
+        return colour.rgb();
+    };
+    HZR_Transform at = world->banana->GetTransform();
+    at.SetTranslation(x, box.max.y + 30.0f, 0.0f);
+    world->banana->SetTransform(at);
+    const HZR_Color blue = CTurnGuide::HeroColor(1);
+    EXPECT_EQ(pointerPixels(), QColor(blue.GetRed(), blue.GetGreen(), blue.GetBlue()).rgb());
+    // In sight, no pointer.
+    at.SetTranslation(x, box.max.y - 20.0f, 0.0f);
+    world->banana->SetTransform(at);
+    EXPECT_NE(pointerPixels(), QColor(blue.GetRed(), blue.GetGreen(), blue.GetBlue()).rgb());
+}
+
 TEST_F(GuideOffTest, GuidanceOffDrawsEveryFrameAsTheGameAlone)
 {
     const std::vector<Moment> plain = Play(false);
