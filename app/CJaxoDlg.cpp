@@ -211,6 +211,8 @@ void CJaxoDlg::OnTimer()
         PlayersTick();
     }
     turnGuide.SetComputerOpponent(computer != nullptr);
+    turnGuide.SetNames(network ? network->Name(1) : std::wstring(),
+                       network ? network->Name(2) : std::wstring());
     turnGuide.AfterTick();
     throwTrail.AfterTick(!ComputerTurn());
     ShowCounters();

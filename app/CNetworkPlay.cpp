@@ -21,7 +21,7 @@ constexpr qint64 kLongestTick = 250;
 
 CNetworkPlay::CNetworkPlay(CJaxoDlg& dialog, ConnectionPlan connection, const QString& name,
                            std::uint64_t goldenHash)
-    : dialog(dialog), plan(std::move(connection)), transport(plan.CreateTransport())
+    : dialog(dialog), plan(std::move(connection)), transport(plan.CreateTransport()), ownName(name)
 {
     LockstepSession::Options options;
     options.role = plan.role;
@@ -110,6 +110,13 @@ void CNetworkPlay::OnEnded()
         dialog.recorder.AfterTick();
     }
     SetStatusText(StatusLine().toStdWString());
+}
+
+std::wstring CNetworkPlay::Name(int player) const
+{
+    if (player == session->LocalPlayer())
+        return ownName.toStdWString();
+    return QString::fromStdString(session->PeerName()).toStdWString();
 }
 
 QStringList CNetworkPlay::Addresses() const

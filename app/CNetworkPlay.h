@@ -44,6 +44,8 @@ public:
     // or the invite code.
     QStringList Addresses() const;
     QString InviteText() const;
+    // A player's name (1: the host), empty when it has none.
+    std::wstring Name(int player) const;
     QString StatusLine() const { return QString::fromStdString(session->StatusLine()); }
 
 private:
@@ -53,6 +55,7 @@ private:
     ConnectionPlan plan;
     std::unique_ptr<Transport> transport;
     std::unique_ptr<LockstepSession> session;
+    QString ownName;
     QElapsedTimer sinceTick;
     QString shownStatus;
     bool startPending = false;

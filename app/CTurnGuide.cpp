@@ -50,6 +50,11 @@ std::wstring CTurnGuide::Who(bool playerOne) const
     {
         return playerOne ? L"You" : L"Computer";
     }
+    const std::wstring& name = names[playerOne ? 0 : 1];
+    if (!name.empty())
+    {
+        return name;
+    }
     return playerOne ? L"Player 1" : L"Player 2";
 }
 

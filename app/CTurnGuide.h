@@ -32,6 +32,13 @@ public:
     // Player 2 is the computer in the running match.
     void SetComputerOpponent(bool computer) { versusComputer = computer; }
     bool ComputerOpponent() const { return versusComputer; }
+    // The players' names where they have them (a network match); empty for
+    // "Player 1" and "Player 2".
+    void SetNames(std::wstring one, std::wstring two)
+    {
+        names[0] = std::move(one);
+        names[1] = std::move(two);
+    }
     // After each tick: counts the steps the player has just done.
     void AfterTick();
     // F1: every hint shows again until its step is done a few times more.
@@ -62,6 +69,7 @@ private:
     const CGameWorld& world;
     CGameSettings& settings;
     bool versusComputer = false;
+    std::wstring names[2];
     // What the previous tick ended in.
     int lastState = 0;
     int lastBunch = 0;

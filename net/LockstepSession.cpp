@@ -269,7 +269,13 @@ void LockstepSession::OnHello(const Message& m)
         return;
     }
     peerId = m.peerId;
-    peerName = m.name;
+    // Shown in the window: control characters are left out.
+    peerName.clear();
+    for (const char c : m.name)
+    {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
+            peerName += c;
+    }
     if (options.role == Role::Host)
     {
         if (!started)
