@@ -173,7 +173,8 @@ QWidget* CreateControl(const ControlEntry& entry, QWidget* parent)
     case Kind::ComboBox:
     {
         auto* combo = new QComboBox(parent);
-        combo->addItems({QStringLiteral("Easy"), QStringLiteral("Normal"), QStringLiteral("Hard")});
+        combo->addItems({QStringLiteral("Easy"), QStringLiteral("Normal"), QStringLiteral("Hard"),
+                         QStringLiteral("Expert")});
         combo->setAccessibleName(text);
         combo->setToolTip(text);
         return combo;

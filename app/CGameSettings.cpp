@@ -38,8 +38,9 @@ QString Plain(const QString& text, int maxBytes)
     }
     return trimmed;
 }
-// Stored as words, so a file edited by hand reads plainly.
-const char* const levelWords[] = {"easy", "normal", "hard"};
+// Stored as words, so a file edited by hand reads plainly. Expert came
+// last, so a file's "hard" means Hard as it always did.
+const char* const levelWords[] = {"easy", "normal", "hard", "expert"};
 
 int ReadVolume(const QSettings& store, const char* key)
 {

@@ -39,8 +39,8 @@ public:
     void SetMuted(bool mute);
 
     // Player 2 is the computer (else a person at the same keyboard), at a
-    // level from 0 (easy) to maxLevel (hard).
-    static constexpr int maxLevel = 2;
+    // level from 0 (easy) to maxLevel (expert), as ComputerLevel numbers them.
+    static constexpr int maxLevel = 3;
     bool ComputerOpponent() const { return computerOpponent; }
     int Level() const { return level; }
     void SetComputerOpponent(bool computer);

@@ -1,5 +1,5 @@
 // The computer's own work for one turn (planning, aiming and steering), in
-// Hard-against-Hard matches on 25 ms ticks: each iteration is one turn, timed
+// Expert-against-Expert matches on 25 ms ticks: each iteration is one turn, timed
 // by hand over the computer players' calls only.
 #include "CComputerPlayer.h"
 #include "CGameInput.h"
@@ -29,8 +29,8 @@ void BM_ComputerTurn(benchmark::State& state)
     {
         CGameWorld world(std::make_unique<SilentSoundSystem>());
         CGameInput input(world);
-        CComputerPlayer one(1, ComputerLevel::Hard, 11);
-        CComputerPlayer two(2, ComputerLevel::Hard, 12);
+        CComputerPlayer one(1, ComputerLevel::Expert, 11);
+        CComputerPlayer two(2, ComputerLevel::Expert, 12);
         for (auto _ : state)
         {
             if (!world.MatchRunning() || world.state == GameState::GameOver)

@@ -3,6 +3,7 @@
 #include "CGameWorld.h"
 #include "GameConstants.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -10,10 +11,13 @@ namespace
 
 // Played ticks of planning per game tick: a few throws, well inside a tick.
 constexpr int kPlanTicksPerTick = 1500;
-// Ticks the aim point takes from where it is pressed to its target.
-constexpr int kAimMoveTicks = 12;
+// Ticks the aim point takes from where it is pressed to its target: long
+// enough for a person to follow it.
+constexpr int kAimMoveTicks = 44;
 // Aiming this long without a throw: release whatever the power.
 constexpr int kMaxAimTicks = 240;
+// Released this close below the plan's power, a throw still counts as at it.
+constexpr float kPowerSlack = 0.05f;
 // A person does not keep the other waiting: past this many ticks of its
 // own (thinking, loading, aiming) the computer throws at the power it has.
 constexpr int kDueTicks = 114;
@@ -28,7 +32,8 @@ struct LevelTraits
     // (a fraction of it).
     float angleError;
     float steerError;
-    int minBunch;
+    // How often a bunch of one, two and three is loaded (relative weights).
+    int bunchWeights[kMaxBunch];
     int minThink;
     int maxThink;
     // Corrects the flight by steering when it would miss.
@@ -39,14 +44,40 @@ LevelTraits TraitsOf(ComputerLevel level)
 {
     switch (level)
     {
+    // Measured by the tournament tool: Easy hits about one throw in five,
+    // Normal about one in two (single bananas mostly, as seventeen bananas
+    // at that rate barely reach seven points of damage), Hard two in three.
     case ComputerLevel::Easy:
-        return {7.0f, 0.3f, 1, 10, 18, false};
+        return {11.0f, 0.3f, {19, 1, 0}, 10, 18, false};
     case ComputerLevel::Normal:
-        return {1.5f, 0.08f, 2, 8, 14, false};
+        return {3.3f, 0.15f, {8, 2, 0}, 8, 14, false};
     case ComputerLevel::Hard:
+        return {1.8f, 0.08f, {0, 5, 5}, 6, 12, false};
+    case ComputerLevel::Expert:
         break;
     }
-    return {0.0f, 0.0f, kMaxBunch, 6, 12, true};
+    return {0.0f, 0.0f, {0, 0, 1}, 6, 12, true};
+}
+
+int ChooseBunch(const LevelTraits& traits, CRandom& random)
+{
+    int total = 0;
+    for (int weight : traits.bunchWeights)
+        total += weight;
+    int pick = random.Between(0, total - 1);
+    for (int size = 1; size < kMaxBunch; ++size)
+    {
+        pick -= traits.bunchWeights[size - 1];
+        if (pick < 0)
+            return size;
+    }
+    return kMaxBunch;
+}
+
+// Standing on a platform, no longer sliding: where it will aim from.
+bool AtRest(const CHero& hero)
+{
+    return hero.onGround && !hero.inAir && hero.heroVelocity.x == 0.0f;
 }
 
 } // namespace
@@ -70,7 +101,7 @@ void CComputerPlayer::NewTurn()
     turn.thinkTicks = random.Between(traits.minThink, traits.maxThink);
     turn.walkKey = random.Between(0, 1) == 0 ? CommandKeyLeft : CommandKeyRight;
     turn.walkTicks = random.Between(1, 8);
-    turn.bunch = random.Between(traits.minBunch, kMaxBunch);
+    turn.bunch = ChooseBunch(traits, random);
     turn.angleError = static_cast<float>(random.Normal()) * traits.angleError;
     turn.steerError = static_cast<float>(random.Normal()) * traits.steerError;
     turn.fromAngle = static_cast<float>(random.Between(10, 35));
@@ -104,9 +135,7 @@ void CComputerPlayer::AddInput(CGameWorld& world, TickCommand& command)
             command.keys |= turn.walkKey;
         break;
     case GameState::Moving:
-        // The first tick of Moving is the second the key is held.
-        if (turn.stateTicks + 1 < turn.walkTicks)
-            command.keys |= turn.walkKey;
+        Move(world, command);
         break;
     case GameState::Aiming:
         if (!world.throwing && !turn.released)
@@ -119,6 +148,44 @@ void CComputerPlayer::AddInput(CGameWorld& world, TickCommand& command)
     default:
         break;
     }
+}
+
+void CComputerPlayer::Move(CGameWorld& world, TickCommand& command)
+{
+    // The first tick of Moving is the second the key is held.
+    if (turn.stateTicks + 1 < turn.walkTicks)
+    {
+        command.keys |= turn.walkKey;
+        return;
+    }
+    const CHero& hero = *world.ActiveHero();
+    if (turn.skipped || !AtRest(hero))
+        return;
+    // Standing where it will throw from, it plans now; then Enter ends the
+    // move at the moment whose power, by the end of loading and aiming, is
+    // the plan's, rather than the countdown's end.
+    if (!turn.planned)
+    {
+        planner.Begin(world);
+        turn.planned = true;
+    }
+    if (!planner.Done())
+    {
+        planner.Work(kPlanTicksPerTick);
+        return;
+    }
+    const CThrowPlanner::Throw best = planner.Best();
+    const float wanted = best.outcome.hit ? best.power : 0.0f;
+    // This tick, a press and a let-go per banana, the aim's press and its move.
+    const int bunch = std::min(turn.bunch, hero.bananas);
+    float power = world.power;
+    bool rising = world.powerRising;
+    for (int i = 0; i < 2 * bunch + kAimMoveTicks + 1; ++i)
+        CPowerBar::Pulse(power, rising, static_cast<float>(kTickMilliseconds) / 1000.0f);
+    if (power < wanted - kPowerSlack)
+        return;
+    command.Add({CommandType::SkipMove});
+    turn.skipped = true;
 }
 
 void CComputerPlayer::Aim(CGameWorld& world, TickCommand& command)
@@ -180,7 +247,7 @@ void CComputerPlayer::Aim(CGameWorld& world, TickCommand& command)
         return;
     }
     // Holding while the bar pulses, until it reaches the power of the plan.
-    if (world.power < turn.releasePower - 0.05f && !late && turn.ownTicks < kDueTicks)
+    if (world.power < turn.releasePower - kPowerSlack && !late && turn.ownTicks < kDueTicks)
         return;
     const CThrowPlanner::Throw now = planner.AimNow(world);
     const Vec3 at = CThrowPlanner::AimPoint(world, now.angle + turn.angleError);

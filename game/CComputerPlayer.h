@@ -8,21 +8,26 @@
 
 class CGameWorld;
 
+// Each level beats the one below it in most matches; the tournament tool
+// measures how often and how often each hits.
 enum class ComputerLevel : std::uint8_t
 {
-    // Aims with a large random error and throws small bunches.
+    // Aims with a large random error and throws mostly single bananas.
     Easy,
-    // Aims with a small random error.
+    // Aims with a smaller error and throws bunches of one or two.
     Normal,
-    // Throws the best it finds and steers the bunch in flight.
+    // Aims with a small error and throws bunches of two or three.
     Hard,
+    // Throws the best it finds, always three, and steers the bunch in flight.
+    Expert,
 };
 
 // A player the computer plays, through the same commands as a person's keys
 // and mouse. In its turn it thinks a moment, walks a little (which starts
-// the movement phase), loads its bunch, presses in the close-up, moves the
-// aim point to its target, holds while the power bar pulses and releases at
-// the power its plan needs. Its plan comes from playing throws forward
+// the movement phase), ends the move with Enter once it stands still, loads
+// its bunch, presses in the close-up, moves the aim point to its target
+// slowly enough to be followed, holds while the power bar pulses and
+// releases at the power its plan needs. Its plan comes from playing throws forward
 // (CThrowPlanner) in slices of a few throws per tick. Everything it does
 // follows from the world and its seed.
 class CComputerPlayer : public CommandSource
@@ -50,6 +55,7 @@ private:
         int thinkTicks = 0;
         std::uint8_t walkKey = 0;
         int walkTicks = 0;
+        bool skipped = false;
         int bunch = 1;
         float angleError = 0.0f;
         float steerError = 0.0f;
@@ -71,6 +77,7 @@ private:
 
     bool MyTurn(const CGameWorld& world) const;
     void NewTurn();
+    void Move(CGameWorld& world, TickCommand& command);
     void Aim(CGameWorld& world, TickCommand& command);
     void Steer(CGameWorld& world, TickCommand& command);
 

@@ -154,17 +154,7 @@ CHero* CGameWorld::ActiveHero() const
 
 void CGameWorld::UpdatePower(float dt)
 {
-    // The direction turns on the tick after a bound was reached.
-    if (power >= kMaxPower || power <= kMinPower)
-        powerRising = !powerRising;
-    if (powerRising)
-        power += kPowerRate * dt;
-    else
-        power -= kPowerRate * dt;
-    if (power >= kMaxPower)
-        power = kMaxPower;
-    if (power <= kMinPower)
-        power = kMinPower;
+    CPowerBar::Pulse(power, powerRising, dt);
     HZR_Transform bar = powerBar.GetTransform();
     bar.SetScale(bar.GetScale().x, power * 1.5f, 1.0f);
     powerBar.SetTransform(bar);

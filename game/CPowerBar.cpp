@@ -1,5 +1,6 @@
 #include "CPowerBar.h"
 
+#include "GameConstants.h"
 #include "HZR_PrimitiveRectangleXY.h"
 
 #include <memory>
@@ -17,4 +18,18 @@ CPowerBar::CPowerBar(float x, float y, float z) : HZR_SceneNode(L"PowerBar", nul
     HZR_Transform transform = GetTransform();
     transform.SetPivot(x, y, z);
     SetTransform(transform);
+}
+
+void CPowerBar::Pulse(float& power, bool& rising, float dt)
+{
+    if (power >= kMaxPower || power <= kMinPower)
+        rising = !rising;
+    if (rising)
+        power += kPowerRate * dt;
+    else
+        power -= kPowerRate * dt;
+    if (power >= kMaxPower)
+        power = kMaxPower;
+    if (power <= kMinPower)
+        power = kMinPower;
 }

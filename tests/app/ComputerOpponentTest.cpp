@@ -101,6 +101,27 @@ TEST_F(ComputerOpponentTest, InTheComputersTurnThePlayersKeysAndAimDoNothing)
     EXPECT_EQ(dialog->Computer()->Throws(), 1);
 }
 
+// The level list runs Easy to Expert, each item the level it plays.
+TEST_F(ComputerOpponentTest, EachListedLevelIsTheOneThatPlays)
+{
+    const ComputerLevel levels[] = {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard,
+                                    ComputerLevel::Expert};
+    auto* choice = qobject_cast<QComboBox*>(dialog->GetControl(IdLevel));
+    ASSERT_EQ(choice->count(), static_cast<int>(std::size(levels)));
+    EXPECT_EQ(choice->itemText(3), "Expert");
+    for (int i = 0; i < choice->count(); ++i)
+    {
+        ChooseComputer(i);
+        ClickButton(IdStartReset);
+        ASSERT_NE(dialog->Computer(), nullptr);
+        EXPECT_EQ(dialog->Computer()->Level(), levels[i]);
+        EXPECT_EQ(dialog->Settings().Level(), i);
+        ClickButton(IdStartReset);
+        // A tick holds eight clicks at most.
+        Tick();
+    }
+}
+
 // The two-player mode has no computer at all.
 TEST_F(ComputerOpponentTest, TheDefaultModeIsTwoPeople)
 {

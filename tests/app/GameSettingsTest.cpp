@@ -83,6 +83,11 @@ TEST_F(GameSettingsTest, BadValuesFallBackOneByOne)
     Write("[game]\nopponent=computer\nlevel=easy\n");
     EXPECT_TRUE(CGameSettings(file).ComputerOpponent());
     EXPECT_EQ(CGameSettings(file).Level(), 0);
+    // A file from before Expert: its "hard" is still Hard.
+    Write("[game]\nlevel=hard\n");
+    EXPECT_EQ(CGameSettings(file).Level(), 2);
+    Write("[game]\nlevel=expert\n");
+    EXPECT_EQ(CGameSettings(file).Level(), 3);
 
     Write("[sound]\nmusic=-7\neffects=40\n");
     EXPECT_EQ(CGameSettings(file).MusicVolume(), 0);

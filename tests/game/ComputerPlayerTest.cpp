@@ -60,25 +60,62 @@ bool FirstThrowHits(ComputerLevel level, std::uint64_t seed)
     return game.Hero2().health < kStartHealth;
 }
 
-TEST(ComputerPlayer, HardHitsWithItsFirstThrowAndEasyMostlyDoesNot)
+// The ladder in small: over the same seeds, each level's first throw hits
+// more often than the one below's, and Expert's nearly always.
+TEST(ComputerPlayer, EachLevelHitsMoreOftenThanTheOneBelow)
 {
-    int hard = 0;
-    int easy = 0;
-    const int seeds = 10;
-    for (int seed = 1; seed <= seeds; ++seed)
+    const ComputerLevel levels[] = {ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard,
+                                    ComputerLevel::Expert};
+    const int seeds = 20;
+    int hits[std::size(levels)] = {};
+    for (std::size_t l = 0; l < std::size(levels); ++l)
     {
-        hard += FirstThrowHits(ComputerLevel::Hard, static_cast<std::uint64_t>(seed)) ? 1 : 0;
-        easy += FirstThrowHits(ComputerLevel::Easy, static_cast<std::uint64_t>(seed)) ? 1 : 0;
+        for (int seed = 1; seed <= seeds; ++seed)
+            hits[l] += FirstThrowHits(levels[l], static_cast<std::uint64_t>(seed)) ? 1 : 0;
+        if (l > 0)
+        {
+            EXPECT_GT(hits[l], hits[l - 1]) << "level " << l;
+        }
     }
-    EXPECT_GE(hard, 9);
-    EXPECT_LT(easy, hard);
-    std::printf("first throws hitting: hard %d, easy %d of %d\n", hard, easy, seeds);
+    EXPECT_GE(hits[3], seeds - 1);
+    std::printf("first throws hitting of %d: easy %d, normal %d, hard %d, expert %d\n", seeds, hits[0],
+                hits[1], hits[2], hits[3]);
+}
+
+// A turn as a person sees it: Enter ends the move before its countdown
+// does, and the aim point travels for at least a second before the release.
+TEST(ComputerPlayer, SkipsTheRestOfItsMoveAndAimsSlowlyEnoughToFollow)
+{
+    for (ComputerLevel level : {ComputerLevel::Easy, ComputerLevel::Expert})
+    {
+        GameDriver game;
+        CComputerPlayer computer(1, level, 9);
+        game.Start();
+        float countdownLeft = -1.0f;
+        int shown = 0;
+        int shownAtRelease = 0;
+        for (int i = 0; i < 1000 && computer.Throws() == 0; ++i)
+        {
+            TickCommand command;
+            computer.AddInput(game.World(), command);
+            const GameState before = game.World().state;
+            const float countdown = game.World().countdown;
+            shown = game.World().aimMarker.IsVisible() ? shown + 1 : 0;
+            shownAtRelease = shown;
+            game.Tick(command);
+            if (before == GameState::Moving && game.World().state == GameState::Aiming)
+                countdownLeft = countdown;
+        }
+        ASSERT_EQ(computer.Throws(), 1);
+        EXPECT_GT(countdownLeft, 0.5f) << int(level);
+        EXPECT_GE(shownAtRelease * kTickMilliseconds, 1000) << int(level);
+    }
 }
 
 TEST(ComputerPlayer, MatchesAtEveryLevelAndUnevenTicksEnd)
 {
-    // Easy against Hard, Normal against itself, Hard against Easy, with ticks of 5 to 90 ms.
-    const ComputerLevel pairs[][2] = {{ComputerLevel::Easy, ComputerLevel::Hard},
+    // Easy against Expert, Normal against itself, Hard against Easy, with ticks of 5 to 90 ms.
+    const ComputerLevel pairs[][2] = {{ComputerLevel::Easy, ComputerLevel::Expert},
                                       {ComputerLevel::Normal, ComputerLevel::Normal},
                                       {ComputerLevel::Hard, ComputerLevel::Easy}};
     std::uint64_t seed = 7;
@@ -175,7 +212,7 @@ TEST(ComputerPlayer, TurnsEndAfterInterruptions)
     for (const Interruption& c : cases)
     {
         GameDriver game;
-        CComputerPlayer computer(1, ComputerLevel::Hard, 3);
+        CComputerPlayer computer(1, ComputerLevel::Expert, 3);
         game.Start();
         const auto tick = [&]
         {
@@ -200,7 +237,7 @@ TEST(ComputerPlayer, TurnsEndAfterInterruptions)
 TEST(ComputerPlayer, WithNothingToThrowItStaysStill)
 {
     GameDriver game;
-    CComputerPlayer computer(1, ComputerLevel::Hard, 5);
+    CComputerPlayer computer(1, ComputerLevel::Expert, 5);
     game.Start();
     game.Hero1().bananas = 0;
     for (int i = 0; i < 400; ++i)
@@ -273,9 +310,9 @@ TEST(ComputerPlayer, AThrowThatFallsShortIsPlannedSteered)
         EXPECT_TRUE(t.outcome.hit || t.outcome.miss >= 0.0f || t.steerTicks > 0) << "power " << t.power;
 }
 
-// A bunch on its way past the target or short of it: Hard's look ahead
+// A bunch on its way past the target or short of it: Expert's look ahead
 // steers it nearer (a flight left alone comes down where it was going).
-TEST(ComputerPlayer, HardCorrectsAFlightThatWouldMissEitherWay)
+TEST(ComputerPlayer, ExpertCorrectsAFlightThatWouldMissEitherWay)
 {
     struct Case
     {
@@ -302,7 +339,7 @@ TEST(ComputerPlayer, HardCorrectsAFlightThatWouldMissEitherWay)
             const CThrowPlanner::Outcome plain = planner.PredictFlight(game.World(), 0, 0);
             ASSERT_FALSE(plain.hit) << c.name << " must miss unsteered, by " << plain.miss;
             ASSERT_EQ(plain.miss > 0.0f, c.name[0] == 'l') << c.name << ": " << plain.miss;
-            CComputerPlayer computer(1, ComputerLevel::Hard, 3);
+            CComputerPlayer computer(1, ComputerLevel::Expert, 3);
             CThrowPlanner::Outcome end = plain;
             for (int i = 0; i < 400 && game.World().state == GameState::Flying; ++i)
             {

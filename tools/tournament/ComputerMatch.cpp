@@ -40,6 +40,10 @@ ComputerMatch::Result ComputerMatch::Play(int maxTicks)
     int turnTicks = 0;
     bool wasPlayerOne = world->playerOneTurn;
     int health[2] = {world->hero1->health, world->hero2->health};
+    // The aim marker as seen after each tick: since when, and its last move.
+    int shownAt = -1;
+    int movedAt = -1;
+    Vec3 markerAt;
     for (; result.ticks < maxTicks && world->state != GameState::GameOver; ++result.ticks)
     {
         const bool playerOne = world->playerOneTurn;
@@ -53,10 +57,24 @@ ComputerMatch::Result ComputerMatch::Play(int maxTicks)
         turnTicks = std::max(turnTicks, active.TurnTicks());
         const int thrower = playerOne ? 0 : 1;
         if (active.Throws() > throws)
+        {
             ++result.throws[thrower];
+            result.bananasThrown[thrower] += world->banana ? world->banana->bunchSize : 0;
+            if (shownAt >= 0)
+                result.aimMoveTicks.push_back(movedAt - shownAt);
+        }
 
         now += randomTicks ? tickLengths.Between(5, 90) : kTickMilliseconds;
         input->ApplyTick(command);
+
+        const Vec3 marker = world->aimMarker.GetCenter();
+        if (!world->aimMarker.IsVisible())
+            shownAt = -1;
+        else if (shownAt < 0)
+            shownAt = movedAt = result.ticks;
+        else if (!(marker == markerAt))
+            movedAt = result.ticks;
+        markerAt = marker;
 
         const int victim = 1 - thrower;
         const int victimHealth = victim == 0 ? world->hero1->health : world->hero2->health;

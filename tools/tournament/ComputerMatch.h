@@ -26,6 +26,11 @@ public:
         int hits[2] = {0, 0};
         // Whether each player's first throw hit (false when there was none).
         bool firstHit[2] = {false, false};
+        // Per player: bananas in the bunches thrown.
+        int bananasThrown[2] = {0, 0};
+        // Per throw: ticks from the aim marker's appearance to its last move
+        // before the release.
+        std::vector<int> aimMoveTicks;
         // Per computer turn: processor seconds of the computer's own work (planning
         // included) and ticks outside the fixed phases.
         std::vector<double> turnSeconds;
