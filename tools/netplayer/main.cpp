@@ -2,7 +2,7 @@
 // of a match through either transport, for the loopback tests and the load
 // test. Prints what it does, one line each; saves the match's replay.
 //   jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker HOST[:PORT]]
-//                  [--code CODE] [--replay FILE] [--level easy|normal|hard]
+//                  [--code CODE] [--replay FILE] [--level easy|normal|hard|expert]
 //                  [--seed N] [--name NAME] [--interval MS] [--time-limit S]
 //                  [--lost-after S] [--protocol-version N] [--tick-log FILE]
 //   jaxo_netplayer --make-code     prints a fresh invite code
@@ -94,6 +94,8 @@ bool Parse(const QStringList& args, Arguments& a)
                 a.level = ComputerLevel::Easy;
             else if (value == "normal")
                 a.level = ComputerLevel::Normal;
+            else if (value == "expert")
+                a.level = ComputerLevel::Expert;
             else if (value != "hard")
                 return false;
         }
@@ -140,11 +142,12 @@ int main(int argc, char** argv)
     Arguments args;
     if (!Parse(app.arguments(), args))
     {
-        std::fprintf(stderr,
-                     "usage: jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker HOST[:PORT]] "
-                     "[--code CODE] [--replay FILE] [--level easy|normal|hard] [--seed N] [--name NAME] "
-                     "[--interval MS] [--time-limit S] [--lost-after S] [--protocol-version N] "
-                     "[--tick-log FILE]\n");
+        std::fprintf(
+            stderr,
+            "usage: jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker HOST[:PORT]] "
+            "[--code CODE] [--replay FILE] [--level easy|normal|hard|expert] [--seed N] [--name NAME] "
+            "[--interval MS] [--time-limit S] [--lost-after S] [--protocol-version N] "
+            "[--tick-log FILE]\n");
         return 2;
     }
     ConnectionPlan plan;
