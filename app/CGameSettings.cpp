@@ -1,7 +1,8 @@
 #include "CGameSettings.h"
 
+#include "SettingsFile.h"
+
 #include <QDir>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
 
@@ -12,7 +13,13 @@ namespace
 constexpr const char* musicKey = "sound/music";
 constexpr const char* effectsKey = "sound/effects";
 constexpr const char* mutedKey = "sound/muted";
-constexpr const char* geometryKey = "window/geometry";
+// Written by earlier versions; read no more.
+constexpr const char* oldGeometryKey = "window/geometry";
+constexpr const char* xKey = "window/x";
+constexpr const char* yKey = "window/y";
+constexpr const char* widthKey = "window/width";
+constexpr const char* heightKey = "window/height";
+constexpr const char* maximizedKey = "window/maximized";
 constexpr const char* fullScreenKey = "window/fullscreen";
 constexpr const char* opponentKey = "game/opponent";
 constexpr const char* levelKey = "game/level";
@@ -38,24 +45,27 @@ QString Plain(const QString& text, int maxBytes)
     }
     return trimmed;
 }
+// Beyond any screen: a window placed or sized past this is not a real one.
+constexpr int largestCoordinate = 1 << 15;
+
 // Stored as words, so a file edited by hand reads plainly. Expert came
 // last, so a file's "hard" means Hard as it always did.
 const char* const levelWords[] = {"easy", "normal", "hard", "expert"};
 
-int ReadVolume(const QSettings& store, const char* key)
+int ReadVolume(const SettingsFile& store, const char* key)
 {
     bool ok = false;
     const int volume = store.value(key).toString().toInt(&ok);
     return ok ? std::clamp(volume, 0, CGameSettings::maxVolume) : CGameSettings::maxVolume;
 }
 
-// Only the words QSettings writes itself count; anything else is the default.
-bool ReadFlag(const QSettings& store, const char* key)
+// Only the words this file is written with count; anything else is the default.
+bool ReadFlag(const SettingsFile& store, const char* key)
 {
     return store.value(key).toString() == QLatin1String("true");
 }
 // A count or flag missing or spoilt gives its default.
-int ReadCount(const QSettings& store, const QString& key)
+int ReadCount(const SettingsFile& store, const QString& key)
 {
     bool ok = false;
     const int count = store.value(key).toString().toInt(&ok);
@@ -67,7 +77,7 @@ QString HintKey(int step)
     return QString::fromLatin1(hintKeyPrefix) + QString::number(step);
 }
 
-CGameSettings::AimHelp ReadAimHelp(const QSettings& store)
+CGameSettings::AimHelp ReadAimHelp(const SettingsFile& store)
 {
     const QString word = store.value(aimHelpKey).toString();
     for (int i = 0; i < 3; ++i)
@@ -80,7 +90,7 @@ CGameSettings::AimHelp ReadAimHelp(const QSettings& store)
     return CGameSettings::AimHelp::LastThrow;
 }
 
-int ReadLevel(const QSettings& store)
+int ReadLevel(const SettingsFile& store)
 {
     const QString word = store.value(levelKey).toString();
     for (int i = 0; i <= CGameSettings::maxLevel; ++i)
@@ -92,12 +102,29 @@ int ReadLevel(const QSettings& store)
     }
     return 1;
 }
+
+// Empty unless all four numbers are there and within range.
+QRect ReadRect(const SettingsFile& store)
+{
+    int numbers[4] = {};
+    const char* keys[4] = {xKey, yKey, widthKey, heightKey};
+    for (int i = 0; i < 4; ++i)
+    {
+        bool ok = false;
+        numbers[i] = store.value(keys[i]).toString().toInt(&ok);
+        const int least = i < 2 ? -largestCoordinate : 1;
+        if (!ok || numbers[i] < least || numbers[i] > largestCoordinate)
+        {
+            return QRect();
+        }
+    }
+    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
 } // namespace
 
 CGameSettings::CGameSettings() = default;
 
-CGameSettings::CGameSettings(const QString& file)
-    : store(std::make_unique<QSettings>(file, QSettings::IniFormat))
+CGameSettings::CGameSettings(const QString& file) : store(std::make_unique<SettingsFile>(file))
 {
     Load();
 }
@@ -117,8 +144,8 @@ void CGameSettings::Load()
     musicVolume = ReadVolume(*store, musicKey);
     effectsVolume = ReadVolume(*store, effectsKey);
     muted = ReadFlag(*store, mutedKey);
-    const QVariant geometry = store->value(geometryKey);
-    windowGeometry = geometry.typeId() == QMetaType::QByteArray ? geometry.toByteArray() : QByteArray();
+    windowRect = ReadRect(*store);
+    maximized = ReadFlag(*store, maximizedKey);
     fullScreen = ReadFlag(*store, fullScreenKey);
     computerOpponent = store->value(opponentKey).toString() == QLatin1String("computer");
     level = ReadLevel(*store);
@@ -174,12 +201,34 @@ void CGameSettings::SetMuted(bool mute)
     Store(mutedKey, muted);
 }
 
-void CGameSettings::SetWindow(const QByteArray& geometry, bool isFullScreen)
+void CGameSettings::SetWindow(const QRect& normal, bool isMaximized, bool isFullScreen)
 {
-    windowGeometry = geometry;
+    windowRect = normal;
+    maximized = isMaximized;
     fullScreen = isFullScreen;
-    Store(geometryKey, windowGeometry);
+    if (store)
+    {
+        store->remove(oldGeometryKey);
+    }
+    Store(xKey, normal.x());
+    Store(yKey, normal.y());
+    Store(widthKey, normal.width());
+    Store(heightKey, normal.height());
+    Store(maximizedKey, maximized);
     Store(fullScreenKey, fullScreen);
+}
+
+std::string CGameSettings::ReadError() const
+{
+    return store ? store->ReadError() : std::string();
+}
+
+void CGameSettings::Flush()
+{
+    if (store)
+    {
+        store->Flush();
+    }
 }
 
 void CGameSettings::SetComputerOpponent(bool computer)

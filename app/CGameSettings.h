@@ -2,12 +2,13 @@
 
 #include "Protocol.h"
 
-#include <QByteArray>
+#include <QRect>
 #include <QString>
 
 #include <memory>
+#include <string>
 
-class QSettings;
+class SettingsFile;
 class QVariant;
 
 // The player's choices kept between runs: the opponent, loudness, mute, the
@@ -75,22 +76,30 @@ public:
     void SetPlayerName(const QString& name);
     void SetBroker(const QString& address);
 
-    // As QWidget::saveGeometry gives it; empty when never saved.
-    QByteArray WindowGeometry() const { return windowGeometry; }
+    // The window's place and size when neither maximised nor full screen
+    // (QWidget::geometry); empty when never saved or out of range.
+    QRect WindowRect() const { return windowRect; }
+    bool Maximized() const { return maximized; }
     bool FullScreen() const { return fullScreen; }
-    void SetWindow(const QByteArray& geometry, bool isFullScreen);
+    void SetWindow(const QRect& normal, bool isMaximized, bool isFullScreen);
+
+    // Why the file could not be read (the defaults are used); empty when fine.
+    std::string ReadError() const;
+    // Until every change so far is on disk.
+    void Flush();
 
 private:
     void Load();
     void Store(const char* key, const QVariant& value);
 
-    std::unique_ptr<QSettings> store;
+    std::unique_ptr<SettingsFile> store;
     bool computerOpponent = false;
     int level = 1;
     int musicVolume = maxVolume;
     int effectsVolume = maxVolume;
     bool muted = false;
-    QByteArray windowGeometry;
+    QRect windowRect;
+    bool maximized = false;
     bool fullScreen = false;
     bool guidance = true;
     AimHelp aimHelp = AimHelp::LastThrow;

@@ -18,6 +18,7 @@
 #include "WindowRef.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
@@ -453,7 +454,22 @@ bool CJaxoDlg::ConfirmEndingMatch(const wchar_t* question)
         ApplyButton(CommandType::Pause);
     }
     askingToQuit = false;
+    if (quit)
+    {
+        // The match is kept as it stood at its last tick.
+        recorder.Quit();
+    }
     return quit;
+}
+
+void CJaxoDlg::QuitNow()
+{
+    recorder.Quit();
+    if (QWidget* question = QApplication::activeModalWidget(); question && question != this)
+    {
+        question->close();
+    }
+    reject();
 }
 
 void CJaxoDlg::OnStartReset()

@@ -60,6 +60,9 @@ public:
     void SetStartGuard(int milliseconds) { startGuardMilliseconds = milliseconds; }
     void OnAimHelp(int index);
     void ShowHintsAgain();
+    // Ends the game at once as a confirmed quit does (the system asked): the
+    // match under way is kept; a question open is closed unanswered.
+    void QuitNow();
 
     // The control of that id, or null when there is none.
     QWidget* GetControl(int id) const;

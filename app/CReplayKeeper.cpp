@@ -1,6 +1,7 @@
 #include "CReplayKeeper.h"
 
 #include "CJaxoDlg.h"
+#include "SafeFile.h"
 #include "StatusText.h"
 
 #include <QShortcut>
@@ -11,12 +12,12 @@ namespace
 {
 std::wstring Wide(const std::string& text)
 {
-    return QString::fromStdString(text).toStdWString();
+    return QString::fromStdString(SafeFile::Escaped(text)).toStdWString();
 }
 } // namespace
 
 CReplayKeeper::CReplayKeeper(CJaxoDlg& dialog, CReplayArchive archive)
-    : dialog(&dialog), archive(std::move(archive))
+    : dialog(&dialog), saver(std::move(archive))
 {
     dialog.recorder.SetFinished([this](const MatchRecord& record) { SaveFinished(record); });
     auto* save = new QShortcut(QKeySequence::Save, &dialog);
@@ -29,21 +30,24 @@ CReplayKeeper::~CReplayKeeper()
     {
         dialog->recorder.SetFinished({});
     }
+    saver.Flush();
 }
 
 void CReplayKeeper::SaveFinished(const MatchRecord& record)
 {
-    if (archive.SaveAutomatic(record, lastSave))
-    {
-        return;
-    }
-    // Once: a folder that cannot be written to stays so for every match.
-    if (!failureTold)
-    {
-        failureTold = true;
-        std::fprintf(stderr, "jaxo: could not save the replay: %s\n", lastSave.c_str());
-        SetStatusText(L"Could not save the replay: " + Wide(lastSave));
-    }
+    saver.SaveAutomatic(record,
+                        [this](bool saved, const std::string& pathOrError, bool newReason)
+                        {
+                            // Here too, as the game may be ending and its status line gone.
+                            if (newReason)
+                            {
+                                std::fprintf(stderr, "jaxo: could not save the replay: %s\n",
+                                             SafeFile::Escaped(pathOrError).c_str());
+                            }
+                            QMetaObject::invokeMethod(
+                                this, [=, this] { Told(saved, pathOrError, false, newReason); },
+                                Qt::QueuedConnection);
+                        });
 }
 
 void CReplayKeeper::SaveOnDemand()
@@ -54,12 +58,24 @@ void CReplayKeeper::SaveOnDemand()
         SetStatusText(L"No match to save yet");
         return;
     }
-    if (archive.SaveKept(record, lastSave))
+    saver.SaveKept(std::move(record),
+                   [this](bool saved, const std::string& pathOrError, bool newReason)
+                   {
+                       QMetaObject::invokeMethod(
+                           this, [=, this] { Told(saved, pathOrError, true, newReason); },
+                           Qt::QueuedConnection);
+                   });
+}
+
+void CReplayKeeper::Told(bool saved, const std::string& pathOrError, bool onDemand, bool newReason)
+{
+    lastSave = pathOrError;
+    if (saved && onDemand)
     {
-        SetStatusText(L"Replay saved to " + Wide(lastSave));
+        SetStatusText(L"Replay saved to " + Wide(pathOrError));
     }
-    else
+    else if (!saved && (onDemand || newReason))
     {
-        SetStatusText(L"Could not save the replay: " + Wide(lastSave));
+        SetStatusText(L"Could not save the replay: " + Wide(pathOrError));
     }
 }

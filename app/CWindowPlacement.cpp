@@ -5,6 +5,7 @@
 #include "HZRMFC_UIWindow.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
@@ -19,6 +20,13 @@ namespace
 const QSize assumedFrame(16, 48);
 // How long a window manager gets to carry out a change of state.
 constexpr int stateWaitMilliseconds = 300;
+// How much of a restored window must lie on one screen's available area.
+constexpr double visiblePart = 0.9;
+
+qint64 Area(const QRect& rect)
+{
+    return rect.isEmpty() ? 0 : qint64{rect.width()} * rect.height();
+}
 } // namespace
 
 CWindowPlacement::CWindowPlacement(QWidget& window, const CDialogLayout& layout, CGameSettings& settings,
@@ -52,19 +60,57 @@ QSize CWindowPlacement::FirstSize() const
     return layout.DialogSize().boundedTo(Room(window)).expandedTo(layout.MinimumSize());
 }
 
+QRect CWindowPlacement::Placed(const QRect& saved, const QList<QRect>& available, const QSize& minimum,
+                               const QSize& preferred)
+{
+    if (available.isEmpty())
+    {
+        return saved.isValid() ? saved : QRect(QPoint(), preferred.expandedTo(minimum));
+    }
+    QSize largest;
+    for (const QRect& area : available)
+    {
+        if (Area(area) > qint64{largest.width()} * largest.height())
+        {
+            largest = area.size();
+        }
+    }
+    if (saved.isValid())
+    {
+        const QRect place(saved.topLeft(), saved.size().boundedTo(largest).expandedTo(minimum));
+        for (const QRect& area : available)
+        {
+            if (static_cast<double>(Area(place.intersected(area))) >=
+                visiblePart * static_cast<double>(Area(place)))
+            {
+                return place;
+            }
+        }
+    }
+    QRect centred(QPoint(), preferred.boundedTo(available.first().size()).expandedTo(minimum));
+    centred.moveCenter(available.first().center());
+    return centred;
+}
+
 void CWindowPlacement::Restore()
 {
-    const bool restored =
-        !settings.WindowGeometry().isEmpty() && window.restoreGeometry(settings.WindowGeometry());
-    if (!restored)
+    QList<QRect> available;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
     {
-        window.resize(FirstSize());
-        if (const QScreen* screen = window.screen())
+        available << primary->availableGeometry();
+    }
+    for (const QScreen* screen : QGuiApplication::screens())
+    {
+        if (screen != QGuiApplication::primaryScreen())
         {
-            QRect frame(QPoint(), window.size() + assumedFrame);
-            frame.moveCenter(screen->availableGeometry().center());
-            window.move(frame.topLeft());
+            available << screen->availableGeometry();
         }
+    }
+    const QRect place = Placed(settings.WindowRect(), available, layout.MinimumSize(), FirstSize());
+    window.setGeometry(place);
+    if (settings.Maximized())
+    {
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
     }
     if (settings.FullScreen())
     {
@@ -160,7 +206,9 @@ void CWindowPlacement::SaveWindow()
     {
         window.setGeometry(normalGeometry);
     }
-    settings.SetWindow(window.saveGeometry(), full);
+    const QRect normal =
+        window.isMaximized() || window.isFullScreen() ? window.normalGeometry() : window.geometry();
+    settings.SetWindow(normal.isValid() ? normal : window.geometry(), window.isMaximized(), full);
 }
 
 bool CWindowPlacement::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "CDialogLayout.h"
 
+#include <QList>
 #include <QObject>
 #include <QRect>
 
@@ -25,8 +26,17 @@ public:
     // opens on: its available area less a window manager's frame.
     static QSize Room(const QWidget& window);
 
-    // The saved size, place and full screen when there are any, otherwise the
-    // table's size within the screen's available area, centred on it.
+    // Where a window saved at `saved` (client area) opens, given the
+    // screens' available areas (the primary first): where it was when at
+    // least 90 % of it lies on one area, no larger than the largest area;
+    // otherwise `preferred` (bounded by the primary's area) centred on the
+    // primary. Never smaller than `minimum`.
+    static QRect Placed(const QRect& saved, const QList<QRect>& available, const QSize& minimum,
+                        const QSize& preferred);
+
+    // The saved size, place and full screen when there are any that fit the
+    // screens, otherwise the table's size within the screen's available
+    // area, centred on it.
     void Restore();
     void ToggleFullScreen();
     bool IsFullScreen() const { return fullScreen || window.isFullScreen(); }

@@ -2,7 +2,9 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -52,14 +54,15 @@ struct Parser
                                              "(an invite code then names the match)."),
                               QStringLiteral("HOST[:PORT]")};
     QCommandLineOption probe{QStringLiteral("probe-opengl")};
+    const std::vector<const QCommandLineOption*> all{&help,   &version, &measure, &renderer, &replay,
+                                                     &verify, &host,    &join,    &broker,   &probe};
 
     Parser()
     {
         parser.setApplicationDescription(QStringLiteral("A two-player, turn-based artillery game."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         probe.setFlags(QCommandLineOption::HiddenFromHelp);
-        for (const QCommandLineOption* option :
-             {&help, &version, &measure, &renderer, &replay, &verify, &host, &join, &broker, &probe})
+        for (const QCommandLineOption* option : all)
         {
             parser.addOption(*option);
         }
@@ -73,12 +76,16 @@ struct Parser
     }
 };
 
-CommandLineResult UsageError(const Parser& parser, const QString& message)
+// One line, so a script's log keeps it whole.
+CommandLineResult UsageError(const Parser&, const QString& message)
 {
     CommandLineResult result;
     result.run = false;
     result.exitCode = kUsageError;
-    result.error = QStringLiteral("%1: %2\n\n").arg(QLatin1String(kProgram), message) + parser.HelpText();
+    QString line =
+        QStringLiteral("%1: %2 (%1 --help lists the options)").arg(QLatin1String(kProgram), message);
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    result.error = line + QLatin1Char('\n');
     return result;
 }
 } // namespace
@@ -89,6 +96,18 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
     if (!parser.parser.parse(arguments))
     {
         return UsageError(parser, parser.parser.errorText());
+    }
+    // The second of an option would silently win over the first.
+    for (const QCommandLineOption* option : parser.all)
+    {
+        const QStringList given = parser.parser.optionNames();
+        const auto times = std::count_if(given.begin(), given.end(),
+                                         [&](const QString& name) { return option->names().contains(name); });
+        if (times > 1)
+        {
+            return UsageError(parser,
+                              QStringLiteral("--%1 given %2 times").arg(option->names().last()).arg(times));
+        }
     }
     // --host takes its port as the argument after it, when there is one.
     QStringList positional = parser.parser.positionalArguments();

@@ -1,6 +1,7 @@
 #include "CJaxoApp.h"
 #include "CJaxoDlg.h"
 #include "CMatchMeasure.h"
+#include "CQuitSignals.h"
 #include "CReplayKeeper.h"
 #include "CReplayWindow.h"
 #include "CommandLine.h"
@@ -10,9 +11,11 @@
 #include "DisplayFailure.h"
 #include "RendererChoice.h"
 #include "ReplayFile.h"
+#include "SafeFile.h"
 #include "VerifyCommand.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -124,8 +127,9 @@ int main(int argc, char* argv[])
         std::string error;
         if (!ReplayFile::Load(options.replayFile.toStdString(), replay, error))
         {
-            std::fprintf(stderr, "jaxo: %s: %s\n", options.replayFile.toLocal8Bit().constData(),
-                         error.c_str());
+            std::fprintf(stderr, "jaxo: %s: %s\n",
+                         SafeFile::Escaped(options.replayFile.toStdString()).c_str(),
+                         SafeFile::Escaped(error).c_str());
             return 1;
         }
     }
@@ -137,15 +141,28 @@ int main(int argc, char* argv[])
     }
 
     const std::string program = ThisProgram(argv[0]);
+    const Renderer requested = RequestedRenderer(options.renderer);
     const RendererDecision renderer = DecideRenderer(
-        RequestedRenderer(options.renderer), [&] { return ProbeInChildProcess(program, "--probe-opengl"); },
-        RendererCacheFile());
+        requested, [&] { return ProbeInChildProcess(program, "--probe-opengl"); }, RendererCacheFile());
     if (renderer.renderer == Renderer::Raster && qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
     {
         // Nothing of OpenGL is loaded into the game at all.
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     HZRD3D_GraphicsSystem::GetInstance().SetRenderer(renderer.renderer);
+    if (requested == Renderer::Auto)
+    {
+        // The cached answer said OpenGL works here, but it did not.
+        HZRD3D_GraphicsSystem::GetInstance().SetOpenGlFallback(
+            [](const std::string& error)
+            {
+                ForgetOpenGl(RendererCacheFile());
+                std::fprintf(stderr,
+                             "jaxo: no OpenGL device after all (%s); drawing with the raster device, and "
+                             "this machine's answer is corrected for the next start\n",
+                             SafeFile::Escaped(error).c_str());
+            });
+    }
 
     QApplication application(argc, argv);
     // Qt has handed the user's locale to the C library; the numbers the game
@@ -160,10 +177,26 @@ int main(int argc, char* argv[])
         std::unique_ptr<CMatchMeasure> measure;
         std::unique_ptr<CReplayWindow> replayWindow;
         std::unique_ptr<CReplayKeeper> keeper;
+        std::unique_ptr<CQuitSignals> quitSignals;
         app.InitInstance(
             [&](CJaxoDlg& dialog)
             {
-                dialog.UseSettings(CGameSettings(CGameSettings::UserFile()));
+                quitSignals = std::make_unique<CQuitSignals>(
+                    [window = QPointer<CJaxoDlg>(&dialog)](int)
+                    {
+                        if (window)
+                        {
+                            window->QuitNow();
+                        }
+                    });
+                CGameSettings settings(CGameSettings::UserFile());
+                if (!settings.ReadError().empty())
+                {
+                    std::fprintf(stderr, "jaxo: %s: %s; using the default settings\n",
+                                 SafeFile::Escaped(CGameSettings::UserFile().toStdString()).c_str(),
+                                 SafeFile::Escaped(settings.ReadError()).c_str());
+                }
+                dialog.UseSettings(std::move(settings));
                 if (options.measureSeconds > 0.0)
                 {
                     measure = std::make_unique<CMatchMeasure>(dialog, app.gameWorld, options.measureSeconds,
@@ -186,6 +219,8 @@ int main(int argc, char* argv[])
                                        [&dialog, &options] { StartNetworkFromCommandLine(dialog, options); });
                 }
             });
-        return app.ExitStatus();
+        // The saves under way finish as the keeper goes, before the exit.
+        keeper.reset();
+        return quitSignals ? quitSignals->ExitStatus(app.ExitStatus()) : app.ExitStatus();
     }
 }

@@ -2,14 +2,26 @@
 
 #include "CGameInput.h"
 #include "CGameWorld.h"
+#include "GameConstants.h"
 #include "ReplayFile.h"
 #include "StateHash.h"
 
+#include <algorithm>
 #include <chrono>
+
+namespace
+{
+// Room in a file for the header, the start state and the turns' hashes
+// around the tick stream.
+constexpr std::size_t kStreamRoom = ReplayFile::kMaxFileBytes - (std::size_t{1} << 20);
+// More turns than a match has; a longer one grows the list now and then.
+constexpr std::size_t kTurnsReserved = 256;
+} // namespace
 
 CMatchRecorder::CMatchRecorder(CGameWorld& world, CGameInput& input)
     : world(world), input(input), start(MatchStart::Capture(world, input)), wasRunning(world.MatchRunning())
 {
+    turnHashes.reserve(kTurnsReserved);
 }
 
 void CMatchRecorder::AfterTick()
@@ -34,7 +46,7 @@ void CMatchRecorder::AfterTick()
         Begin();
     if (recording)
     {
-        stream.Append(world.timer.LastMilliseconds(), tick);
+        Record(tick, begins);
         if (startResets > 0 && !begins)
         {
             Finish(MatchEnd::Reset);
@@ -45,7 +57,8 @@ void CMatchRecorder::AfterTick()
         }
         else if (world.state == GameState::GameOver)
             Finish(MatchEnd::GameOver);
-        else if (stream.Ticks() >= ReplayFile::kMaxTicks)
+        else if (stream.Ticks() >= ReplayFile::kMaxTicks || stream.Size() > kStreamRoom ||
+                 playMilliseconds > ReplayFile::kMaxPlayMilliseconds - kMaxTickMilliseconds)
         {
             recording = false;
             ++skipped;
@@ -62,11 +75,49 @@ void CMatchRecorder::Begin()
 {
     recording = true;
     stream.Clear();
+    turnHashes.clear();
+    playMilliseconds = 0;
+    playerOneTurn = start.playerOneTurn;
+    thrown = false;
     matchMode = gameMode;
     startTime = startTimeSource ? startTimeSource()
                                 : std::chrono::duration_cast<std::chrono::seconds>(
                                       std::chrono::system_clock::now().time_since_epoch())
                                       .count();
+}
+
+void CMatchRecorder::Record(const TickCommand& tick, bool begins)
+{
+    // A longer tick plays as the longest does (the world caps it).
+    const std::int32_t ms = std::clamp(world.timer.LastMilliseconds(), 0, kMaxTickMilliseconds);
+    if (begins && tick.eventCount < kMaxTickEvents)
+    {
+        // The mode goes first: it acts on nothing in the world, and tells
+        // a reader which mode the match was played in.
+        TickCommand first = tick;
+        std::copy_backward(tick.events, tick.events + tick.eventCount, first.events + tick.eventCount + 1);
+        first.events[0] = {CommandType::GameMode, static_cast<float>(matchMode), 0.0f};
+        ++first.eventCount;
+        stream.Append(ms, first);
+    }
+    else
+        stream.Append(ms, tick);
+    playMilliseconds += ms;
+    StateHash hash;
+    hash.World(world);
+    lastHash = hash.value;
+    thrown = thrown || world.throwing || world.state == GameState::Flying;
+    if (world.playerOneTurn != playerOneTurn)
+    {
+        playerOneTurn = world.playerOneTurn;
+        turnHashes.push_back({stream.Ticks(), lastHash});
+    }
+}
+
+void CMatchRecorder::Quit()
+{
+    if (recording && stream.Ticks() > 0)
+        Finish(MatchEnd::Quit);
 }
 
 MatchRecord CMatchRecorder::Make(MatchEnd end) const
@@ -76,17 +127,25 @@ MatchRecord CMatchRecorder::Make(MatchEnd end) const
     record.end = end;
     record.startTime = startTime;
     record.start = start;
+    record.formatVersion = ReplayFile::kVersion;
     record.ticks = stream.Ticks();
+    record.playMilliseconds = playMilliseconds;
     record.stream = stream.Bytes();
-    StateHash hash;
-    hash.World(world);
-    record.finalHash = hash.value;
+    record.turnHashes = turnHashes;
+    // As the last tick left it: what came since (a pause for the quit
+    // question) is in no recorded tick.
+    record.finalHash = lastHash;
     return record;
 }
 
 void CMatchRecorder::Finish(MatchEnd end)
 {
     recording = false;
+    if (end == MatchEnd::Reset && !thrown)
+    {
+        ++dropped;
+        return;
+    }
     last = Make(end);
     hasLast = true;
     if (finished)

@@ -11,9 +11,11 @@ class CGameInput;
 class CGameWorld;
 
 // Records every match played through one input, from the tick of its Start
-// to the tick that ends it (GameOver, or a Reset), as the ticks' lengths and
-// whole inputs: what the keyboard, the mouse and any command source gave.
-// Told after every tick; allocates nothing per tick.
+// to the tick that ends it (GameOver, a Reset, or the player quitting), as
+// the ticks' lengths and whole inputs: what the keyboard, the mouse and any
+// command source gave, and the mode it was played in (a GameMode event in
+// its first tick). A match reset before its first throw is not kept. Told
+// after every tick; allocates nothing per tick.
 class CMatchRecorder
 {
 public:
@@ -27,6 +29,10 @@ public:
     // system clock. Two machines playing one match agree on it.
     void SetStartTimeSource(std::function<std::int64_t()> source) { startTimeSource = std::move(source); }
 
+    // The player quits (or the game was told to end): the match under way,
+    // if any, ends as Quit.
+    void Quit();
+
     bool Recording() const { return recording; }
     // The match under way (its end InProgress, the hash of the world now), else
     // the last one that ended; false when there is neither.
@@ -34,9 +40,12 @@ public:
     // Matches not recorded: started in the tick that reset the one before,
     // or longer than a replay file holds.
     int Skipped() const { return skipped; }
+    // Matches reset before their first throw, so not kept.
+    int Dropped() const { return dropped; }
 
 private:
     void Begin();
+    void Record(const TickCommand& tick, bool begins);
     MatchRecord Make(MatchEnd end) const;
     void Finish(MatchEnd end);
 
@@ -53,5 +62,12 @@ private:
     std::uint8_t gameMode = 0;
     std::uint8_t matchMode = 0;
     std::int64_t startTime = 0;
+    std::int64_t playMilliseconds = 0;
+    std::vector<TurnHash> turnHashes;
+    // The world's hash after the last recorded tick.
+    std::uint64_t lastHash = 0;
+    bool playerOneTurn = true;
+    bool thrown = false;
     int skipped = 0;
+    int dropped = 0;
 };

@@ -1,12 +1,17 @@
 #include "CReplayArchive.h"
 
 #include "ReplayFile.h"
+#include "SafeFile.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <regex>
+#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -18,12 +23,26 @@ namespace
 
 constexpr const char* kExtension = ".jaxo-replay";
 
-// What SaveAutomatic names its files: the start's local date and time, and
-// a number when two matches started in the same second.
+// Tries at new tags before a save gives up.
+constexpr int kNameAttempts = 16;
+// A start time further ahead of the clock than this cannot be true.
+constexpr std::int64_t kClockSlackSeconds = 24 * 60 * 60;
+
+// What SaveAutomatic names its files: the start's local date and time and a
+// random tag (earlier versions: nothing, or a number when two matches
+// started in the same second).
 const std::regex& AutomaticName()
 {
-    static const std::regex name(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+)?\.jaxo-replay)");
+    static const std::regex name(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+|-[0-9a-f]{6})?\.jaxo-replay)");
     return name;
+}
+
+std::string Tag()
+{
+    static thread_local std::mt19937 random(std::random_device{}());
+    char text[8];
+    std::snprintf(text, sizeof text, "%06x", static_cast<unsigned>(random() & 0xffffff));
+    return text;
 }
 
 std::string StartName(std::int64_t startTime)
@@ -51,7 +70,11 @@ std::string CReplayArchive::DefaultFolder()
     return {};
 }
 
-CReplayArchive::CReplayArchive(std::string folder, int keep) : folder(std::move(folder)), keep(keep) {}
+CReplayArchive::CReplayArchive(std::string folder, int keep) : folder(std::move(folder)), keep(keep)
+{
+    if (!this->folder.empty())
+        SafeFile::CleanLeftovers(this->folder);
+}
 
 bool CReplayArchive::SaveAutomatic(const MatchRecord& record, std::string& pathOrError)
 {
@@ -80,29 +103,61 @@ bool CReplayArchive::Save(const MatchRecord& record, const char* suffix, std::st
         pathOrError = "cannot create " + folder + ": " + error.message();
         return false;
     }
-    const std::string stem = StartName(record.startTime) + suffix;
-    fs::path path = fs::path(folder) / (stem + kExtension);
-    for (int n = 2; fs::exists(path, error) && n < 1000; ++n)
-        path = fs::path(folder) / (stem + "-" + std::to_string(n) + kExtension);
-    if (!ReplayFile::Save(path.string(), record, pathOrError))
-        return false;
-    pathOrError = path.string();
-    return true;
+    const std::string stem = StartName(record.startTime) + suffix + "-";
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt)
+    {
+        const std::string path = (fs::path(folder) / (stem + Tag() + kExtension)).string();
+        bool taken = false;
+        if (ReplayFile::Save(path, record, pathOrError, &taken))
+        {
+            pathOrError = path;
+            return true;
+        }
+        if (!taken)
+            return false;
+    }
+    pathOrError = "no free name for the replay in " + folder;
+    return false;
 }
 
 void CReplayArchive::Prune()
 {
+    struct Saved
+    {
+        std::int64_t startTime;
+        fs::path path;
+        bool operator<(const Saved& other) const
+        {
+            return std::tie(startTime, path) < std::tie(other.startTime, other.path);
+        }
+    };
+    const std::int64_t now = std::time(nullptr);
     std::error_code error;
-    std::vector<std::pair<fs::file_time_type, fs::path>> saved;
+    std::vector<Saved> saved;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
     {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(error) && std::regex_match(name, AutomaticName()))
-            saved.emplace_back(entry.last_write_time(error), entry.path());
+        std::int64_t startTime = 0;
+        if (!std::regex_match(name, AutomaticName()) ||
+            !ReplayFile::ReadStartTime(entry.path().string(), startTime))
+            continue;
+        // A start the clock has not reached is no reason to keep a file
+        // over the ones played since: it counts as the oldest.
+        saved.push_back({startTime > now + kClockSlackSeconds ? -1 : startTime, entry.path()});
     }
     if (static_cast<int>(saved.size()) <= keep)
         return;
     std::sort(saved.begin(), saved.end());
     for (std::size_t i = 0; i + static_cast<std::size_t>(keep) < saved.size(); ++i)
-        fs::remove(saved[i].second, error);
+    {
+        // Never one written in the last minute: another game may have
+        // just saved it. A file time ahead of the clock tells nothing.
+        struct stat info
+        {
+        };
+        const bool young = ::lstat(saved[i].path.c_str(), &info) != 0 ||
+                           (info.st_mtime <= now && now - info.st_mtime < kYoungSeconds);
+        if (!young && S_ISREG(info.st_mode))
+            fs::remove(saved[i].path, error);
+    }
 }

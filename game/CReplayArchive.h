@@ -5,21 +5,27 @@
 #include <string>
 
 // The folder of replay files: every finished match saved by itself under
-// the date and time it started, the newest ones kept; matches saved on
-// demand are never removed.
+// the date and time it started and a random tag (so two games sharing the
+// folder never write one name), the newest ones kept by the start time in
+// their headers (file times can be anything); matches saved on demand are
+// never removed, nor is any file written in the last minute.
 class CReplayArchive
 {
 public:
     static constexpr int kKeptAutomatic = 20;
+    // A file this young may be another game's that is still to be counted.
+    static constexpr int kYoungSeconds = 60;
 
     // $XDG_DATA_HOME/jaxo/replays, else ~/.local/share/jaxo/replays; empty
     // when neither variable names a folder.
     static std::string DefaultFolder();
 
+    // Cleans the temporary files a crashed writer left.
     explicit CReplayArchive(std::string folder, int keep = kKeptAutomatic);
 
     // Saves the match and removes the oldest automatic saves beyond the
-    // newest `keep`. The file's path, or false and the reason.
+    // newest `keep`. The file's path, or false and the reason. Safe to call
+    // from any one thread at a time.
     bool SaveAutomatic(const MatchRecord& record, std::string& pathOrError);
     // Saves the match under a name the pruning leaves alone.
     bool SaveKept(const MatchRecord& record, std::string& pathOrError);

@@ -2,11 +2,13 @@
 
 #include "CGameInput.h"
 #include "CGameWorld.h"
+#include "ReplayFile.h"
 #include "StateHash.h"
 
 CReplayPlayer::CReplayPlayer(CGameWorld& world, CGameInput& input, const MatchRecord& record)
     : world(world), input(input), record(record),
-      reader(record.stream.data(), record.stream.size(), record.ticks)
+      reader(record.stream.data(), record.stream.size(), record.ticks,
+             ReplayFile::LongestTick(record.formatVersion))
 {
     ReadNext();
 }

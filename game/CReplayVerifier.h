@@ -6,8 +6,11 @@
 #include <string>
 
 // Re-simulates a recorded match without a window (a headless device, no
-// sound, a stepped clock) and compares the final state with the recorded
-// hash. Uses the process's graphics system and clock while it runs.
+// sound, a stepped clock) and checks what the file says against what the
+// play gives: the mode its first tick chose, each turn's end and state, that
+// the match runs to its last tick and ends as recorded, and the final state.
+// Names the first thing that differs. Uses the process's graphics system and
+// clock while it runs.
 class CReplayVerifier
 {
 public:

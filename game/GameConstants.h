@@ -10,6 +10,9 @@
 inline constexpr std::int32_t kTickMilliseconds = 25;
 inline constexpr float kMaxStepSeconds = 0.05f;
 inline constexpr float kMaxTickSeconds = 1.0f;
+// The same in whole milliseconds: a longer tick plays as this one does, so
+// a recording keeps no more.
+inline constexpr std::int32_t kMaxTickMilliseconds = 1000;
 
 // The close-up's rectangle while it follows a hero or the bunch.
 inline constexpr float kCloseUpWidth = 66.0f;

@@ -12,12 +12,22 @@ enum class MatchEnd : std::uint8_t
     Reset = 2,
     // Saved on demand while still under way.
     InProgress = 3,
+    // The player quit the game (or it was told to end) during the match.
+    Quit = 4,
+};
+
+// The world's hash after the tick that ended a turn.
+struct TurnHash
+{
+    // Ticks played when the turn ended.
+    std::uint32_t tick = 0;
+    std::uint64_t hash = 0;
 };
 
 // One match as played: what it inherited at its Start, then its ticks, each
 // the exact milliseconds its world step measured and the whole input it was
-// given (TickStreamWriter's encoding), and the hash of the world (StateHash)
-// after the last one.
+// given (TickStreamWriter's encoding), the hash of the world (StateHash)
+// after each turn and after the last tick.
 struct MatchRecord
 {
     // The mode chosen last before or during the match (0: two players).
@@ -27,6 +37,12 @@ struct MatchRecord
     std::int64_t startTime = 0;
     MatchStart start;
     std::uint32_t ticks = 0;
+    // The ticks' lengths added up.
+    std::int64_t playMilliseconds = 0;
     std::vector<std::uint8_t> stream;
+    // In the order played; none in files of format 1.
+    std::vector<TurnHash> turnHashes;
     std::uint64_t finalHash = 0;
+    // The replay format it was read from (written always in the newest).
+    std::uint16_t formatVersion = 0;
 };

@@ -2,14 +2,14 @@
 
 #include "BinaryReader.h"
 #include "BinaryWriter.h"
+#include "GameConstants.h"
 #include "StateHash.h"
 #include "TickStreamReader.h"
 
-#include <cerrno>
-#include <cstdio>
+#include "SafeFile.h"
+
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <limits>
 
 namespace
 {
@@ -27,12 +27,13 @@ std::uint64_t Checksum(const std::uint8_t* data, std::size_t size)
     return hash.value;
 }
 
-std::string SystemError(const char* what)
-{
-    return std::string(what) + ": " + std::strerror(errno);
-}
-
 } // namespace
+
+std::int32_t ReplayFile::LongestTick(std::uint32_t version)
+{
+    // Format 1 kept stalls at their measured length.
+    return version >= kTurnsVersion ? kMaxTickMilliseconds : std::numeric_limits<std::int32_t>::max();
+}
 
 std::vector<std::uint8_t> ReplayFile::Encode(const MatchRecord& record)
 {
@@ -42,9 +43,16 @@ std::vector<std::uint8_t> ReplayFile::Encode(const MatchRecord& record)
     b.U8(static_cast<std::uint32_t>(record.end));
     b.I64(record.startTime);
     b.U32(record.ticks);
+    b.I64(record.playMilliseconds);
     record.start.Write(b);
     b.U32(static_cast<std::uint32_t>(record.stream.size()));
     body.insert(body.end(), record.stream.begin(), record.stream.end());
+    b.U32(static_cast<std::uint32_t>(record.turnHashes.size()));
+    for (const TurnHash& turn : record.turnHashes)
+    {
+        b.U32(turn.tick);
+        b.U64(turn.hash);
+    }
     b.U64(record.finalHash);
 
     std::vector<std::uint8_t> file(std::begin(kMagic), std::end(kMagic));
@@ -108,14 +116,29 @@ bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord&
     // every field is checked.
     BinaryReader body(data + kPreamble, bodySize);
     MatchRecord r;
+    r.formatVersion = static_cast<std::uint16_t>(version);
     r.gameMode = static_cast<std::uint8_t>(body.U8());
     const std::uint32_t end = body.U8();
     r.startTime = body.I64();
     r.ticks = body.U32();
+    const std::int64_t declaredMs = version >= kTurnsVersion ? body.I64() : 0;
     std::string startError;
     const bool startRead = r.start.Read(body, startError);
     const std::uint32_t streamSize = body.U32();
     const std::uint8_t* stream = body.Skip(streamSize);
+    const std::uint32_t turns = version >= kTurnsVersion ? body.U32() : 0;
+    // Twelve bytes each: a count the body cannot hold is not believed.
+    if (!body.Failed() && turns <= body.Remaining() / 12)
+    {
+        r.turnHashes.resize(turns);
+        for (TurnHash& turn : r.turnHashes)
+        {
+            turn.tick = body.U32();
+            turn.hash = body.U64();
+        }
+    }
+    else
+        body.Skip(body.Remaining() + 1);
     r.finalHash = body.U64();
     const auto corrupt = [&error](const std::string& what)
     {
@@ -128,17 +151,34 @@ bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord&
         return corrupt("its parts do not add up to its length");
     if (r.gameMode > kMaxGameMode)
         return corrupt("game mode out of range");
-    if (end < static_cast<std::uint32_t>(MatchEnd::GameOver) ||
-        end > static_cast<std::uint32_t>(MatchEnd::InProgress))
+    const auto lastEnd = static_cast<std::uint32_t>(version >= kTurnsVersion ? MatchEnd::Quit : MatchEnd::InProgress);
+    if (end < static_cast<std::uint32_t>(MatchEnd::GameOver) || end > lastEnd)
         return corrupt("match end out of range");
     r.end = static_cast<MatchEnd>(end);
     if (r.startTime < 0 || r.startTime > kLatestStartTime)
         return corrupt("start time out of range");
     if (r.ticks < 1 || r.ticks > kMaxTicks)
         return corrupt("tick count out of range");
+    const auto tooLong = [&error](std::int64_t ms)
+    {
+        error = "too long (" + std::to_string(ms / 3600000) + " hours of play; a replay holds at most " +
+                std::to_string(kMaxPlayMilliseconds / 3600000) + ")";
+        return false;
+    };
+    if (declaredMs < 0)
+        return corrupt("play time out of range");
+    if (declaredMs > kMaxPlayMilliseconds)
+        return tooLong(declaredMs);
+    std::uint32_t previous = 0;
+    for (const TurnHash& turn : r.turnHashes)
+    {
+        if (turn.tick <= previous || turn.tick > r.ticks)
+            return corrupt("turn hashes out of order");
+        previous = turn.tick;
+    }
 
     // Every tick read once here, so a player never meets a bad one midway.
-    TickStreamReader ticks(stream, streamSize, r.ticks);
+    TickStreamReader ticks(stream, streamSize, r.ticks, LongestTick(version));
     std::int32_t ms = 0;
     TickCommand command;
     while (ticks.Next(ms, command))
@@ -146,6 +186,11 @@ bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord&
     }
     if (!ticks.Error().empty())
         return corrupt("ticks: " + ticks.Error());
+    r.playMilliseconds = ticks.Milliseconds();
+    if (r.playMilliseconds > kMaxPlayMilliseconds)
+        return tooLong(r.playMilliseconds);
+    if (version >= kTurnsVersion && r.playMilliseconds != declaredMs)
+        return corrupt("its play time does not add up");
     r.stream.assign(stream, stream + streamSize);
     record = std::move(r);
     return true;
@@ -153,72 +198,30 @@ bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord&
 
 bool ReplayFile::Load(const std::string& path, MatchRecord& record, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-    {
-        error = SystemError("cannot open");
-        return false;
-    }
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > kMaxFileBytes)
-        {
-            std::fclose(file);
-            error = "too large for a replay file";
-            return false;
-        }
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-    {
-        error = "cannot read";
+    if (!SafeFile::Read(path, kMaxFileBytes, bytes, error))
         return false;
-    }
     return Decode(bytes.data(), bytes.size(), record, error);
 }
 
-bool ReplayFile::Save(const std::string& path, const MatchRecord& record, std::string& error)
+bool ReplayFile::ReadStartTime(const std::string& path, std::int64_t& startTime)
 {
-    const std::vector<std::uint8_t> bytes = Encode(record);
-    const std::string temporary = path + ".part";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-    {
-        error = SystemError(("cannot create " + temporary).c_str());
+    // Magic, version, body length, mode, end, then the start time.
+    constexpr std::size_t startTimeAt = kPreamble + 2;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!SafeFile::ReadStart(path, startTimeAt + 8, bytes, error) || bytes.size() < startTimeAt + 8 ||
+        std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return false;
-    }
-    std::size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            error = SystemError(("cannot write " + temporary).c_str());
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool synced = ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !synced)
-    {
-        error = SystemError(("cannot write " + temporary).c_str());
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        error = SystemError(("cannot rename to " + path).c_str());
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    BinaryReader in(bytes.data() + sizeof kMagic, bytes.size() - sizeof kMagic);
+    const std::uint32_t version = in.U16();
+    in.Skip(startTimeAt - sizeof kMagic - 2);
+    startTime = in.I64();
+    return version >= 1 && version <= kVersion && startTime >= 0 && startTime <= kLatestStartTime;
+}
+
+bool ReplayFile::Save(const std::string& path, const MatchRecord& record, std::string& error, bool* exists)
+{
+    return SafeFile::Write(path, Encode(record), error,
+                           exists ? SafeFile::Replace::No : SafeFile::Replace::Yes, exists);
 }

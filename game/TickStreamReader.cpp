@@ -4,7 +4,6 @@
 #include "TickStreamWriter.h"
 
 #include <cmath>
-#include <limits>
 
 namespace
 {
@@ -12,8 +11,9 @@ namespace
 constexpr float kLargestCoordinate = 1.0e6f;
 } // namespace
 
-TickStreamReader::TickStreamReader(const std::uint8_t* data, std::size_t size, std::uint32_t ticks)
-    : in(data, size), remaining(ticks), lastMs(kTickMilliseconds)
+TickStreamReader::TickStreamReader(const std::uint8_t* data, std::size_t size, std::uint32_t ticks,
+                                   std::int32_t longestMs)
+    : in(data, size), remaining(ticks), longestMs(longestMs), lastMs(kTickMilliseconds)
 {
 }
 
@@ -38,6 +38,7 @@ bool TickStreamReader::Next(std::int32_t& ms, TickCommand& command)
     {
         --runLeft;
         ms = lastMs;
+        milliseconds += ms;
         command.keys = runKeys;
         return true;
     }
@@ -50,8 +51,7 @@ bool TickStreamReader::Next(std::int32_t& ms, TickCommand& command)
     {
         // Five bytes hold any difference of two 32-bit lengths.
         const std::int64_t next = static_cast<std::int64_t>(lastMs) + in.SignedVarint(5);
-        if (in.Failed() || next < std::numeric_limits<std::int32_t>::min() ||
-            next > std::numeric_limits<std::int32_t>::max())
+        if (in.Failed() || next < 0 || next > longestMs)
             return Fail("tick length out of range");
         lastMs = static_cast<std::int32_t>(next);
     }
@@ -68,6 +68,7 @@ bool TickStreamReader::Next(std::int32_t& ms, TickCommand& command)
     if (kind == TickStreamWriter::KindEvents && !ReadEvents(command))
         return false;
     ms = lastMs;
+    milliseconds += ms;
     return true;
 }
 

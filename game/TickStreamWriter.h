@@ -36,6 +36,8 @@ public:
     void Clear();
     void Append(std::int32_t ms, const TickCommand& command);
     std::uint32_t Ticks() const { return ticks; }
+    // The bytes written so far, less the run under way (a few bytes).
+    std::size_t Size() const { return bytes.size(); }
     // The encoded ticks so far, the run under way included.
     std::vector<std::uint8_t> Bytes() const;
 

@@ -1,8 +1,9 @@
 #include "RendererChoice.h"
 
+#include "SafeFile.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QFile>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -48,15 +49,21 @@ std::string CacheKey()
     return key;
 }
 
+constexpr std::size_t cacheBytes = 4096;
+
 std::optional<OpenGlProbe> ReadCache(const std::string& file)
 {
-    QFile in(QString::fromStdString(file));
-    if (file.empty() || !in.open(QIODevice::ReadOnly | QIODevice::Text))
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    // Anything but a small regular file is no answer: the probe runs again.
+    if (file.empty() || !SafeFile::Read(file, cacheBytes, bytes, error))
     {
         return std::nullopt;
     }
     // Three lines: key, 0 or 1 for a context, renderer.
-    const QStringList lines = QString::fromUtf8(in.read(4096)).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
+            .split(QLatin1Char('\n'));
     if (lines.size() < 3 || lines[0].toStdString() != CacheKey() ||
         (lines[1] != QLatin1String("0") && lines[1] != QLatin1String("1")))
     {
@@ -72,12 +79,15 @@ void WriteCache(const std::string& file, const OpenGlProbe& probe)
         return;
     }
     const QString path = QString::fromStdString(file);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile out(path);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-    {
-        out.write((CacheKey() + '\n' + (probe.context ? "1" : "0") + '\n' + probe.renderer + '\n').c_str());
-    }
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    SafeFile::CleanLeftovers(folder.toStdString());
+    // One line of the renderer's name, whatever the driver called itself.
+    std::string name = probe.renderer;
+    std::erase_if(name, [](char c) { return c == '\n' || c == '\r'; });
+    const std::string text = CacheKey() + '\n' + (probe.context ? "1" : "0") + '\n' + name + '\n';
+    std::string error;
+    SafeFile::Write(file, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
 } // namespace
 
@@ -169,6 +179,11 @@ int RunOpenGlProbe(int argc, char* argv[])
     const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
     std::printf("%s\n", name ? name : "unknown");
     return 0;
+}
+
+void ForgetOpenGl(const std::string& cacheFile)
+{
+    WriteCache(cacheFile, OpenGlProbe{});
 }
 
 std::string RendererCacheFile()

@@ -44,5 +44,8 @@ OpenGlProbe ProbeInChildProcess(const std::string& program, const std::string& p
 // Needs no application object; returns the exit code.
 int RunOpenGlProbe(int argc, char* argv[]);
 
+// Replaces a cached answer that turned out wrong: OpenGL failed after all.
+void ForgetOpenGl(const std::string& cacheFile);
+
 // Where the probe's answer is kept: under the user's cache folder.
 std::string RendererCacheFile();

@@ -54,8 +54,15 @@ bool HZRD3D_GraphicsSystem::CreateGraphicsContext(const WindowRef& focus)
         made = CreateOpenGlDevice(focus, &error);
         if (!made && rasterPossible)
         {
-            std::fprintf(stderr, "jaxo: no OpenGL device (%s); drawing with the raster device\n",
-                         error.c_str());
+            if (openGlFallback)
+            {
+                openGlFallback(error);
+            }
+            else
+            {
+                std::fprintf(stderr, "jaxo: no OpenGL device (%s); drawing with the raster device\n",
+                             error.c_str());
+            }
             made = CreateRasterDevice();
         }
     }

@@ -4,6 +4,7 @@
 #include "HZRD3D_TextureResource.h"
 #include "RendererChoice.h"
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +35,12 @@ public:
     // The kind of device CreateGraphicsContext makes (OpenGL until set; Auto
     // counts as OpenGL).
     void SetRenderer(Renderer kind) { renderer = kind; }
+    // Told, instead of the standard line, when OpenGL was chosen but failed
+    // and the raster device draws instead (to correct a cached answer).
+    void SetOpenGlFallback(std::function<void(const std::string& error)> told)
+    {
+        openGlFallback = std::move(told);
+    }
     // The message box text for a device that failed for that reason.
     static std::wstring GraphicsFailureText(const std::string& reason);
     // A recording device that needs no display, for tests and tools. When a
@@ -76,6 +83,7 @@ private:
 
     std::shared_ptr<RenderDevice> device;
     Renderer renderer = Renderer::OpenGl;
+    std::function<void(const std::string&)> openGlFallback;
     int swapChainsHandedOut = 0;
     HZR_PointerArray<HZRD3D_TextureResource*> textures;
     std::set<std::wstring> failedNames;

@@ -10,7 +10,7 @@ packages=(
   libsdl2-mixer-dev
   libmosquitto-dev mosquitto
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool time
   desktop-file-utils appstream
   fonts-roboto-slab fonts-dejavu-core
   locales

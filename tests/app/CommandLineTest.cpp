@@ -27,8 +27,8 @@ TEST_P(CommandLineTest, RunsOrExitsWithTheRightCodeAndText)
     if (c.exitCode != 0)
     {
         EXPECT_TRUE(result.output.isEmpty());
-        EXPECT_TRUE(result.error.contains(QLatin1String("Usage: jaxo [options]")))
-            << result.error.toStdString();
+        EXPECT_TRUE(result.error.startsWith(QLatin1String("jaxo: "))) << result.error.toStdString();
+        EXPECT_EQ(result.error.count(QLatin1Char('\n')), 1) << result.error.toStdString();
     }
 }
 
@@ -52,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{{"--verify="}, false, 2, "need a file name"},
                       Case{{"--replay", "a", "--verify", "b"}, false, 2, "exclude each other"},
                       Case{{"--verify", "a", "--measure", "3"}, false, 2, "exclude each other"},
-                      Case{{"level.txt"}, false, 2, "unexpected argument 'level.txt'"}));
+                      Case{{"level.txt"}, false, 2, "unexpected argument 'level.txt'"},
+                      Case{{"--verify", "a", "--verify", "b"}, false, 2, "--verify given 2 times"},
+                      Case{{"--renderer=gl", "--renderer", "raster"}, false, 2, "--renderer given 2 times"},
+                      Case{{"-h", "--help"}, false, 2, "--help given 2 times"}));
 
 TEST(CommandLine, ReadsTheMeasuringTimeInTheCLocale)
 {

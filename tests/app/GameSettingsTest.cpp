@@ -1,9 +1,13 @@
 #include "CGameSettings.h"
+#include "CWindowPlacement.h"
+#include "HostileFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace
 {
@@ -23,13 +27,13 @@ protected:
 
 TEST_F(GameSettingsTest, KeepsEveryChoiceBetweenRuns)
 {
-    const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03", 6);
+    const QRect place(-40, 30, 1000, 700);
     {
         CGameSettings settings(file);
         settings.SetMusicVolume(30);
         settings.SetEffectsVolume(0);
         settings.SetMuted(true);
-        settings.SetWindow(geometry, true);
+        settings.SetWindow(place, true, true);
         settings.SetComputerOpponent(true);
         settings.SetLevel(2);
         settings.SetGuidance(false);
@@ -45,7 +49,8 @@ TEST_F(GameSettingsTest, KeepsEveryChoiceBetweenRuns)
     EXPECT_EQ(settings.MusicVolume(), 30);
     EXPECT_EQ(settings.EffectsVolume(), 0);
     EXPECT_TRUE(settings.Muted());
-    EXPECT_EQ(settings.WindowGeometry(), geometry);
+    EXPECT_EQ(settings.WindowRect(), place);
+    EXPECT_TRUE(settings.Maximized());
     EXPECT_TRUE(settings.FullScreen());
 }
 
@@ -55,7 +60,7 @@ TEST_F(GameSettingsTest, WithoutAFileEverythingIsTheDefault)
     EXPECT_EQ(settings.MusicVolume(), CGameSettings::maxVolume);
     EXPECT_EQ(settings.EffectsVolume(), CGameSettings::maxVolume);
     EXPECT_FALSE(settings.Muted());
-    EXPECT_TRUE(settings.WindowGeometry().isEmpty());
+    EXPECT_FALSE(settings.WindowRect().isValid());
     EXPECT_FALSE(settings.FullScreen());
     EXPECT_FALSE(settings.ComputerOpponent());
     EXPECT_EQ(settings.Level(), 1);
@@ -74,7 +79,7 @@ TEST_F(GameSettingsTest, BadValuesFallBackOneByOne)
     EXPECT_EQ(settings.MusicVolume(), CGameSettings::maxVolume);
     EXPECT_EQ(settings.EffectsVolume(), CGameSettings::maxVolume);
     EXPECT_FALSE(settings.Muted());
-    EXPECT_TRUE(settings.WindowGeometry().isEmpty());
+    EXPECT_FALSE(settings.WindowRect().isValid());
     EXPECT_TRUE(settings.FullScreen());
 
     Write("[game]\nopponent=Computer\nlevel=3\n");
@@ -100,9 +105,144 @@ TEST_F(GameSettingsTest, BadValuesFallBackOneByOne)
     EXPECT_EQ(CGameSettings(file).HintUses(1), 0);
     EXPECT_EQ(CGameSettings(file).HintUses(2), 2);
 
+    // A window place is all four numbers in range, or none.
+    const std::pair<const char*, bool> places[] = {
+        {"x=10\ny=20\nwidth=800\nheight=600\n", true},    {"x=10\ny=20\nwidth=800\n", false},
+        {"x=10\ny=20\nwidth=0\nheight=600\n", false},     {"x=10\ny=20\nwidth=32767\nheight=32767\n", true},
+        {"x=10\ny=20\nwidth=99999\nheight=600\n", false}, {"x=-99999\ny=20\nwidth=800\nheight=600\n", false},
+        {"x=1e3\ny=20\nwidth=800\nheight=600\n", false},
+    };
+    for (const auto& [text, valid] : places)
+    {
+        Write((std::string("[window]\n") + text).c_str());
+        EXPECT_EQ(CGameSettings(file).WindowRect().isValid(), valid) << text;
+    }
+
     settings.SetMusicVolume(1000);
     EXPECT_EQ(settings.MusicVolume(), CGameSettings::maxVolume);
     settings.SetLevel(-4);
     EXPECT_EQ(settings.Level(), 0);
+}
+
+// Whatever the file is, the game starts with the defaults within a second,
+// says why in one line, and a later change never replaces what is not a
+// regular file. Each case runs as an unprivileged child process.
+TEST_F(GameSettingsTest, HostileFilesStartWithTheDefaults)
+{
+    struct Content
+    {
+        const char* name;
+        const char* text;
+    };
+    const Content contents[] = {
+        {"truncated", "[window]\nx=10\ny=20\nwid"},
+        {"garbage", "\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff\xfe"},
+        {"out of range",
+         "[sound]\nmusic=1e99\n[window]\nx=0\ny=0\nwidth=-5\nheight=70000\n[game]\nlevel=9\n"},
+    };
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const std::string path = file.toStdString();
+    const auto check = [&](const char* name, bool regular, bool told)
+    {
+        SCOPED_TRACE(name);
+        const Bounded run = RunBounded(
+            [&]
+            {
+                CGameSettings settings(file);
+                const bool defaults = settings.MusicVolume() == CGameSettings::maxVolume &&
+                                      settings.Level() == 1 && !settings.WindowRect().isValid() &&
+                                      !settings.ComputerOpponent();
+                const bool oneLine = settings.ReadError().find('\n') == std::string::npos;
+                const bool saidWhy = !settings.ReadError().empty();
+                settings.SetMusicVolume(30);
+                settings.Flush();
+                return (defaults ? 1 : 0) | (oneLine ? 2 : 0) | (saidWhy ? 4 : 0);
+            },
+            true);
+        EXPECT_EQ(run.result, 1 | 2 | (told ? 4 : 0));
+        EXPECT_LT(run.seconds, 1.0);
+        EXPECT_LT(run.extraKilobytes, 8 * 1024);
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode), regular);
+    };
+    for (const HostileCase& hostile : kHostileCases)
+    {
+        if (!MakeHostile(path, hostile.kind, 1u << 30))
+        {
+            continue;
+        }
+        const bool regular = hostile.kind == Hostile::Huge || hostile.kind == Hostile::Empty ||
+                             hostile.kind == Hostile::Unreadable;
+        check(hostile.name, regular, hostile.kind != Hostile::Empty);
+        QDir(file).removeRecursively();
+        QFile::remove(file);
+        QFile::remove(file + QStringLiteral(".device"));
+        QFile::remove(file + QStringLiteral(".loop"));
+    }
+    for (const Content& content : contents)
+    {
+        Write(content.text);
+        check(content.name, true, false);
+    }
+    // A folder the game may not write to: the defaults, and the game goes on.
+    QFile::remove(file);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOther | QFileDevice::ExeOther |
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    check("read-only folder", false, false);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+struct Placement
+{
+    const char* name;
+    QRect saved;
+    QList<QRect> screens;
+    QRect expected;
+};
+
+const QSize kMinimum(640, 480);
+const QSize kPreferred(1200, 800);
+const QRect kLeft(0, 0, 1920, 1040);
+const QRect kRight(1920, 0, 1280, 1024);
+
+// Centred on the primary (first) screen's available area.
+QRect Centred(QSize size, const QRect& on)
+{
+    QRect rect(QPoint(), size);
+    rect.moveCenter(on.center());
+    return rect;
+}
+
+const Placement kPlacements[] = {
+    {"where it was", QRect(100, 80, 1000, 700), {kLeft}, QRect(100, 80, 1000, 700)},
+    {"never saved", QRect(), {kLeft}, Centred(kPreferred, kLeft)},
+    {"off every screen", QRect(5000, 3000, 1000, 700), {kLeft, kRight}, Centred(kPreferred, kLeft)},
+    {"20 pixels left on screen", QRect(1900, 1020, 1000, 700), {kLeft}, Centred(kPreferred, kLeft)},
+    {"larger than every screen", QRect(0, 0, 32767, 32767), {kLeft, kRight}, QRect(0, 0, 1920, 1040)},
+    {"three screens wide", QRect(0, 0, 5760, 1000), {kLeft}, QRect(0, 0, 1920, 1000)},
+    {"across two screens", QRect(1400, 100, 1000, 700), {kLeft, kRight}, Centred(kPreferred, kLeft)},
+    {"on the second screen", QRect(2000, 100, 1000, 700), {kLeft, kRight}, QRect(2000, 100, 1000, 700)},
+    {"smaller than the controls", QRect(100, 100, 20, 20), {kLeft}, QRect(100, 100, 640, 480)},
+    {"a small screen", QRect(), {QRect(0, 0, 1024, 600)}, Centred(QSize(1024, 600), QRect(0, 0, 1024, 600))},
+};
+
+TEST(WindowPlacement, SavedPlacesOpenWithinTheScreens)
+{
+    for (const Placement& p : kPlacements)
+    {
+        const QRect placed = CWindowPlacement::Placed(p.saved, p.screens, kMinimum, kPreferred);
+        EXPECT_EQ(placed, p.expected) << p.name;
+        bool within = false;
+        for (const QRect& screen : p.screens)
+        {
+            within = within || screen.contains(placed);
+        }
+        EXPECT_TRUE(within || p.saved.size().boundedTo(kMinimum) != p.saved.size()) << p.name;
+    }
 }
 } // namespace

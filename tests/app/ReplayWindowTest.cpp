@@ -6,11 +6,13 @@
 #include "ReplayFile.h"
 #include "StateHash.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace
 {
@@ -64,6 +66,28 @@ protected:
         Tick(2);
     }
 
+    // The saves asked for so far done, and what they tell shown.
+    static void Saved(CReplayKeeper& keeper)
+    {
+        keeper.Flush();
+        QCoreApplication::processEvents();
+    }
+
+    // The real program's --verify, without a display: its exit code and output.
+    static std::pair<int, std::string> VerifyWithProgram(const std::string& file)
+    {
+        QProcess verify;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        verify.setProcessEnvironment(environment);
+        verify.start(QStringLiteral(JAXO_BINARY), {QStringLiteral("--verify"), QString::fromStdString(file)});
+        if (!verify.waitForFinished(60000))
+            return {-1, "did not finish"};
+        return {verify.exitCode(),
+                (verify.readAllStandardOutput() + verify.readAllStandardError()).toStdString()};
+    }
+
     std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "jaxo-replay-window-test";
 };
 
@@ -75,24 +99,20 @@ TEST_F(ReplayWindowTest, AMatchPlayedInTheDialogVerifiesHeadlessAndReplaysInTheW
         CReplayKeeper keeper(*dialog, CReplayArchive(folder.string()));
         PlayAMatch();
         // Saved by itself when the Reset ended it.
+        Saved(keeper);
         ASSERT_TRUE(std::filesystem::exists(keeper.LastSave())) << keeper.LastSave();
         saved = keeper.LastSave();
         // And on demand, saying where.
         QTest::keyClick(dialog.get(), Qt::Key_S, Qt::ControlModifier);
+        Saved(keeper);
         EXPECT_TRUE(Status().startsWith("Replay saved to " + QString::fromStdString(folder.string())))
             << Status().toStdString();
     }
     EXPECT_LT(std::filesystem::file_size(saved), 64u * 1024);
 
-    QProcess verify;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    verify.setProcessEnvironment(environment);
-    verify.start(QStringLiteral(JAXO_BINARY), {QStringLiteral("--verify"), QString::fromStdString(saved)});
-    ASSERT_TRUE(verify.waitForFinished(60000));
-    EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardError().toStdString();
-    EXPECT_TRUE(verify.readAllStandardOutput().contains("verified")) << saved;
+    const auto [exitCode, said] = VerifyWithProgram(saved);
+    EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_NE(said.find("verified"), std::string::npos) << said;
 
     MatchRecord record;
     std::string error;
@@ -134,14 +154,47 @@ TEST_F(ReplayWindowTest, AFolderThatCannotBeWrittenIsToldOnceAndPlayGoesOn)
     CReplayKeeper keeper(*dialog, CReplayArchive((folder / "replays").string()));
     for (int match = 0; match < 2; ++match)
     {
-        ClickButton(IdStartReset);
-        Tick(2);
-        ClickButton(IdStartReset);
-        Tick();
+        PlayAMatch();
+        Saved(keeper);
         EXPECT_EQ(Status().startsWith("Could not save the replay: cannot create"), match == 0)
             << Status().toStdString();
     }
     EXPECT_EQ(world->state, GameState::Idle);
+    std::filesystem::remove_all(folder);
+}
+
+// Quitting mid-match keeps the match, ended "quit", and it verifies; a match
+// reset before its first throw is not kept.
+TEST_F(ReplayWindowTest, QuittingMidMatchKeepsItAndAnEarlyResetDoesNot)
+{
+    std::filesystem::remove_all(folder);
+    CReplayKeeper keeper(*dialog, CReplayArchive(folder.string()));
+    ClickButton(IdStartReset);
+    Tick(30);
+    ClickButton(IdStartReset);
+    Tick(2);
+    Saved(keeper);
+    EXPECT_FALSE(std::filesystem::exists(folder) && !std::filesystem::is_empty(folder));
+
+    PlayAMatch();
+    Saved(keeper);
+    const std::string reset = keeper.LastSave();
+    ClickButton(IdStartReset);
+    Tick(40);
+    SetQuestionHandler([](const std::wstring&, const std::wstring&) { return true; });
+    PressKey(Qt::Key_Escape);
+    SetQuestionHandler({});
+    EXPECT_FALSE(dialog->isVisible());
+    Saved(keeper);
+    const std::string quit = keeper.LastSave();
+    ASSERT_NE(quit, reset);
+    MatchRecord record;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Load(quit, record, error)) << error;
+    EXPECT_EQ(record.end, MatchEnd::Quit);
+    EXPECT_EQ(record.ticks, 40u);
+    const auto [exitCode, said] = VerifyWithProgram(quit);
+    EXPECT_EQ(exitCode, 0) << said;
     std::filesystem::remove_all(folder);
 }
 

@@ -124,6 +124,6 @@ TEST_F(WindowTest, F11TogglesFullScreenAndThePlaceIsRemembered)
     QTest::keyClick(dialog.get(), Qt::Key_F11);
     dialog->hide();
     EXPECT_TRUE(dialog->Settings().FullScreen());
-    EXPECT_FALSE(dialog->Settings().WindowGeometry().isEmpty());
+    EXPECT_TRUE(dialog->Settings().WindowRect().isValid());
 }
 } // namespace

@@ -1,4 +1,10 @@
+#include "GameDriver.h"
+
+#include "CMatchRecorder.h"
 #include "CReplayArchive.h"
+#include "CReplaySaver.h"
+#include "CReplayVerifier.h"
+#include "GameConstants.h"
 #include "ReplayFile.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +14,9 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
 namespace fs = std::filesystem;
 
@@ -23,6 +32,7 @@ protected:
         fs::remove_all(folder);
         record.ticks = 1;
         record.stream = {0};
+        record.playMilliseconds = kTickMilliseconds;
         for (MatchStart::Tree* figure :
              {&record.start.heroes[0].tree, &record.start.heroes[1].tree, &record.start.powerBar})
             figure->count = 1;
@@ -41,31 +51,120 @@ protected:
     MatchRecord record;
 };
 
-TEST_F(ReplayArchiveTest, KeepsTheNewestAutomaticSavesAndEveryKeptOne)
+// The newest by the start time in each file: file times say nothing (they
+// may be set ahead), a start time the clock has not reached counts as the
+// oldest, and a file written in the last minute is never removed.
+TEST_F(ReplayArchiveTest, KeepsTheNewestByStartTimeAndEveryKeptOne)
 {
     CReplayArchive archive((folder / "deeper").string(), 3);
     folder /= "deeper";
     std::string path;
-    record.startTime = 1'700'000'000;
+    const std::int64_t now = std::time(nullptr);
+    record.startTime = now - 100000;
     ASSERT_TRUE(archive.SaveKept(record, path)) << path;
     const std::string kept = fs::path(path).filename().string();
-    for (int i = 0; i < 5; ++i)
+    std::vector<std::string> saved;
+    for (std::int64_t startTime : {now - 5000, now - 4000, now - 3000, now - 2000, now + 10'000'000})
     {
-        record.startTime = 1'700'000'000 + 60 * i;
+        record.startTime = startTime;
         ASSERT_TRUE(archive.SaveAutomatic(record, path)) << path;
+        saved.push_back(path);
     }
-    std::ofstream(folder / "notes.txt") << "mine";
-    // Two matches that started in the same second.
+    // Two matches that started in the same second: two names.
     ASSERT_TRUE(archive.SaveAutomatic(record, path));
-    EXPECT_NE(path.find("-2.jaxo-replay"), std::string::npos) << path;
+    EXPECT_NE(path, saved.back());
+    saved.push_back(path);
+    std::ofstream(folder / "notes.txt") << "mine";
+    // Everything but the oldest written long ago, that one just now, the
+    // others with file times far ahead.
+    for (std::size_t i = 0; i < saved.size(); ++i)
+    {
+        const std::time_t at = i == 0 ? std::time(nullptr) : (i < 3 ? now - 3600 : now + 1'000'000);
+        const utimbuf times{at, at};
+        ::utime(saved[i].c_str(), &times);
+    }
+    record.startTime = now;
+    ASSERT_TRUE(archive.SaveAutomatic(record, path));
+    saved.push_back(path);
 
+    // Kept: the file written just now, and the three newest by their start
+    // times (now - 2000, now, now - 3000); gone: now - 4000 and the two
+    // from the future.
     const std::set<std::string> names = Names();
-    EXPECT_EQ(names.size(), 5u);
+    const auto has = [&](std::size_t i)
+    {
+        return names.count(fs::path(saved[i]).filename().string()) == 1;
+    };
+    EXPECT_TRUE(has(0));
+    EXPECT_FALSE(has(1));
+    EXPECT_TRUE(has(2));
+    EXPECT_TRUE(has(3));
+    EXPECT_FALSE(has(4));
+    EXPECT_FALSE(has(5));
+    EXPECT_TRUE(has(6));
     EXPECT_TRUE(names.count(kept));
     EXPECT_TRUE(names.count("notes.txt"));
+    EXPECT_EQ(names.size(), 6u);
     MatchRecord loaded;
     std::string error;
     EXPECT_TRUE(ReplayFile::Load(path, loaded, error)) << error;
+}
+
+// Two games sharing one folder, each finishing ten matches as fast as it
+// can, saving as the game does: all twenty are kept, and all verify.
+TEST_F(ReplayArchiveTest, TwoGamesAtOnceLoseNothing)
+{
+    constexpr int kGames = 2;
+    constexpr int kMatches = 10;
+    fs::create_directories(folder);
+    std::vector<pid_t> children;
+    for (int g = 0; g < kGames; ++g)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            int failures = 0;
+            {
+                GameDriver game;
+                CMatchRecorder recorder(game.World(), game.Input());
+                CReplaySaver saver{CReplayArchive(folder.string())};
+                recorder.SetFinished(
+                    [&](const MatchRecord& r) {
+                        saver.SaveAutomatic(r, [&](bool saved, const std::string&, bool)
+                                            { failures += !saved; });
+                    });
+                game.SetAfterTick([&] { recorder.AfterTick(); });
+                for (int m = 0; m < kMatches; ++m)
+                {
+                    game.Start();
+                    game.PlayMissingTurn();
+                    game.Start();
+                    game.Tick();
+                }
+                saver.Flush();
+                game.SetAfterTick({});
+                failures += recorder.Skipped() + recorder.Dropped();
+            }
+            ::_exit(failures);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children)
+    {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::set<std::string> names = Names();
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kGames * kMatches));
+    for (const std::string& name : names)
+    {
+        MatchRecord loaded;
+        std::string error;
+        ASSERT_TRUE(ReplayFile::Load((folder / name).string(), loaded, error)) << name << ": " << error;
+        const CReplayVerifier::Result result = CReplayVerifier::Run(loaded);
+        EXPECT_TRUE(result.matches) << name << ": " << result.reason;
+    }
 }
 
 TEST_F(ReplayArchiveTest, AFolderThatCannotBeMadeSaysSo)

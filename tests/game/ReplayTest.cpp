@@ -1,10 +1,13 @@
 #include "GameDriver.h"
 #include "RandomPlay.h"
 
+#include "BinaryWriter.h"
 #include "CMatchRecorder.h"
 #include "CReplayVerifier.h"
 #include "ReplayFile.h"
 #include "StateHash.h"
+#include "TickStreamReader.h"
+#include "TickStreamWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,27 @@ const History kHistories[] = {
          r.game.Tick();
      },
      {}},
+    {"a Reset before the first throw keeps nothing",
+     [](Recording& r)
+     {
+         r.game.Start();
+         r.game.MoveAndLoad(2);
+         r.Reset();
+         r.game.Tick();
+     },
+     {}},
+    {"quitting mid-match, with the quit question's pause after the last tick",
+     [](Recording& r)
+     {
+         r.game.Start();
+         r.game.PlayMissingTurn();
+         r.game.MoveAndLoad(1);
+         r.game.AimAndRelease(20.0f, 10.0f);
+         r.game.Pause();
+         r.recorder.Quit();
+         r.recorder.Quit();
+     },
+     {MatchEnd::Quit}},
 };
 
 TEST(Replay, RecordedMatchesReplayExactly)
@@ -241,9 +265,50 @@ struct Sample
         std::string error;
         EXPECT_TRUE(ReplayFile::Decode(file.data(), file.size(), record, error)) << error;
     }
+    // The record with its ticks replaced by `ticks` idle ones of `ms` each.
+    static MatchRecord Long(MatchRecord r, std::uint32_t ticks, std::int32_t ms)
+    {
+        TickStreamWriter writer;
+        for (std::uint32_t i = 0; i < ticks; ++i)
+            writer.Append(ms, TickCommand());
+        r.stream = writer.Bytes();
+        r.ticks = ticks;
+        r.playMilliseconds = std::max<std::int64_t>(0, std::int64_t{ms} * ticks);
+        r.turnHashes.clear();
+        return r;
+    }
     Bytes file;
     MatchRecord record;
 };
+
+// The record with its ticks passed through `change` (false drops one) and
+// `extra` idle ticks after them; the tick count and play time follow.
+MatchRecord Rewritten(MatchRecord r,
+                      const std::function<bool(std::uint32_t, std::int32_t&, TickCommand&)>& change,
+                      std::uint32_t extra = 0)
+{
+    TickStreamReader ticks(r.stream.data(), r.stream.size(), r.ticks,
+                           std::numeric_limits<std::int32_t>::max());
+    TickStreamWriter writer;
+    std::int32_t ms = 0;
+    TickCommand command;
+    r.playMilliseconds = 0;
+    for (std::uint32_t tick = 1; ticks.Next(ms, command); ++tick)
+    {
+        if (!change(tick, ms, command))
+            continue;
+        writer.Append(ms, command);
+        r.playMilliseconds += ms;
+    }
+    for (std::uint32_t i = 0; i < extra; ++i)
+    {
+        writer.Append(kTickMilliseconds, TickCommand());
+        r.playMilliseconds += kTickMilliseconds;
+    }
+    r.stream = writer.Bytes();
+    r.ticks = writer.Ticks();
+    return r;
+}
 
 void Rechecksum(Bytes& file)
 {
@@ -302,7 +367,7 @@ const BadFile kBadFiles[] = {
          b[8] = ReplayFile::kVersion + 1;
          return b;
      },
-     "newer Jaxo (replay format 3"},
+     "newer Jaxo (replay format"},
     {"format 0",
      [](const Sample& s)
      {
@@ -362,6 +427,42 @@ const BadFile kBadFiles[] = {
                            });
      },
      "tick count out of range"},
+    {"a play time that does not add up",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.playMilliseconds += 1; }); },
+     "play time does not add up"},
+    {"a negative play time",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.playMilliseconds = -1; }); },
+     "play time out of range"},
+    {"a million ticks of a second each",
+     [](const Sample& s)
+     { return WithRecord(s, [](MatchRecord& r) { r = Sample::Long(r, 1000000, 1000); }); },
+     "too long (277 hours of play"},
+    {"a tick longer than a second",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r = Sample::Long(r, 3, 1001); }); },
+     "tick length out of range"},
+    {"a negative tick",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r = Sample::Long(r, 3, -25); }); },
+     "tick length out of range"},
+    {"turn hashes out of order",
+     [](const Sample& s) {
+         return WithRecord(s, [](MatchRecord& r) { r.turnHashes = {{2, 0}, {1, 0}}; });
+     },
+     "turn hashes out of order"},
+    {"a turn hash past the last tick",
+     [](const Sample& s) {
+         return WithRecord(s, [](MatchRecord& r) { r.turnHashes = {{r.ticks + 1, 0}}; });
+     },
+     "turn hashes out of order"},
+    {"more turn hashes than the body holds",
+     [](const Sample& s)
+     {
+         Bytes b = WithRecord(s, [](MatchRecord& r) { r.turnHashes.clear(); });
+         // The count sits just before the final hash and the checksum.
+         b[b.size() - 20] = 0xff;
+         Rechecksum(b);
+         return b;
+     },
+     "do not add up to its length"},
     {"more ticks than the stream holds",
      [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.ticks += 1; }); }, "ends early"},
     {"fewer ticks than the stream holds",
@@ -524,6 +625,213 @@ TEST(ReplayFile, DamagedFilesNeverCrash)
             EXPECT_FALSE(error.empty());
     }
     SUCCEED() << read << " damaged files still read";
+}
+
+// Header fields and tick lengths set to random values, the file otherwise
+// well made (its checksum mended): refused with one line, or read with every
+// value in range, and then it plays without a crash or a hang.
+TEST(ReplayFile, MutatedFieldsAreRefusedOrInRange)
+{
+    const Sample sample;
+    std::mt19937_64 random(2026);
+    const auto any = [&random]
+    {
+        return static_cast<std::int64_t>(random()) >> (random() % 64);
+    };
+    int read = 0;
+    for (int i = 0; i < 2000; ++i)
+    {
+        MatchRecord r = sample.record;
+        switch (random() % 7)
+        {
+        case 0:
+            r.gameMode = static_cast<std::uint8_t>(random());
+            break;
+        case 1:
+            r.end = static_cast<MatchEnd>(random() % 8);
+            break;
+        case 2:
+            r.startTime = any();
+            break;
+        case 3:
+            r.ticks = static_cast<std::uint32_t>(any());
+            break;
+        case 4:
+            r.playMilliseconds = any();
+            break;
+        case 5:
+            r.turnHashes.push_back({static_cast<std::uint32_t>(any()), random()});
+            break;
+        default:
+            // Tick lengths of every size, the play time added up to match.
+            r = Rewritten(r,
+                          [&](std::uint32_t, std::int32_t& ms, TickCommand&)
+                          {
+                              if (random() % 4 == 0)
+                                  ms = static_cast<std::int32_t>(any());
+                              return true;
+                          });
+        }
+        const Bytes file = ReplayFile::Encode(r);
+        MatchRecord back;
+        std::string error;
+        if (!ReplayFile::Decode(file.data(), file.size(), back, error))
+        {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+            continue;
+        }
+        ++read;
+        EXPECT_LE(back.gameMode, ReplayFile::kMaxGameMode);
+        EXPECT_GE(back.ticks, 1u);
+        EXPECT_LE(back.ticks, ReplayFile::kMaxTicks);
+        EXPECT_GE(back.startTime, 0);
+        EXPECT_LE(back.playMilliseconds, ReplayFile::kMaxPlayMilliseconds);
+        TickStreamReader ticks(back.stream.data(), back.stream.size(), back.ticks);
+        std::int32_t ms = 0;
+        TickCommand command;
+        while (ticks.Next(ms, command))
+        {
+            EXPECT_GE(ms, 0);
+            EXPECT_LE(ms, kMaxTickMilliseconds);
+        }
+        if (back.ticks <= sample.record.ticks + 100)
+            CReplayVerifier::Run(back);
+    }
+    SUCCEED() << read << " mutated files still read";
+}
+
+// Writes a record as format 1 had it: no play time, no turns' hashes.
+Bytes EncodeFormat1(const MatchRecord& record)
+{
+    Bytes body;
+    BinaryWriter b(body);
+    b.U8(record.gameMode);
+    b.U8(static_cast<std::uint32_t>(record.end));
+    b.I64(record.startTime);
+    b.U32(record.ticks);
+    record.start.Write(b);
+    b.U32(static_cast<std::uint32_t>(record.stream.size()));
+    body.insert(body.end(), record.stream.begin(), record.stream.end());
+    b.U64(record.finalHash);
+    Bytes file = {'J', 'A', 'X', 'O', 'R', 'E', 'P', 'L'};
+    BinaryWriter f(file);
+    f.U16(1);
+    f.U32(static_cast<std::uint32_t>(body.size()));
+    file.insert(file.end(), body.begin(), body.end());
+    f.U64(0);
+    Rechecksum(file);
+    return file;
+}
+
+// A file of the first format still reads and verifies; its stalls kept at
+// their measured length still play.
+TEST(ReplayFile, Format1FilesStillVerify)
+{
+    Recording r;
+    r.game.Start();
+    r.game.Tick(Keys{}, 2500);
+    r.game.PlayMissingTurn();
+    r.game.PlayMissingTurn();
+    r.Reset();
+    r.game.Tick();
+    ASSERT_EQ(r.files.size(), 1u);
+    MatchRecord record;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Decode(r.files[0].data(), r.files[0].size(), record, error)) << error;
+    EXPECT_EQ(record.turnHashes.size(), 2u);
+
+    // Format 1 wrote the stall as measured.
+    record = Rewritten(record,
+                       [](std::uint32_t tick, std::int32_t& ms, TickCommand&)
+                       {
+                           ms = tick == 1 ? 2500 : ms;
+                           return true;
+                       });
+    const Bytes old = EncodeFormat1(record);
+    MatchRecord back;
+    ASSERT_TRUE(ReplayFile::Decode(old.data(), old.size(), back, error)) << error;
+    EXPECT_EQ(back.formatVersion, 1);
+    EXPECT_EQ(back.playMilliseconds, record.playMilliseconds);
+    const CReplayVerifier::Result result = CReplayVerifier::Run(back);
+    EXPECT_TRUE(result.matches) << result.reason;
+}
+
+// Each header field the play re-derives, edited (with every hash and the
+// checksum made to fit): the verifier names what differs. A middle edited
+// so that the end still matches fails at the turn it changed.
+TEST(ReplayVerifier, EditedFilesFailNamingWhatDiffers)
+{
+    Recording r;
+    r.game.Start();
+    r.PlayUntilGameOver();
+    ASSERT_EQ(r.files.size(), 1u);
+    MatchRecord won;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Decode(r.files[0].data(), r.files[0].size(), won, error)) << error;
+    ASSERT_GE(won.turnHashes.size(), 3u);
+    ASSERT_TRUE(CReplayVerifier::Run(won).matches);
+
+    // Keys held early in the second turn: it plays on differently.
+    const MatchRecord edited =
+        Rewritten(won,
+                  [&](std::uint32_t tick, std::int32_t&, TickCommand& command)
+                  {
+                      if (tick > won.turnHashes[0].tick && tick < won.turnHashes[0].tick + 40)
+                          command.keys = CommandKeyRight;
+                      return true;
+                  });
+    const auto finalOf = [](MatchRecord record)
+    {
+        record.turnHashes.clear();
+        record.formatVersion = 1;
+        return CReplayVerifier::Run(record).finalHash;
+    };
+    struct Edit
+    {
+        const char* name;
+        std::function<void(MatchRecord&)> edit;
+        const char* reason;
+    };
+    const Edit edits[] = {
+        {"the middle, the end made to match", [&](MatchRecord& m) { m = edited; }, "turn 2 "},
+        {"the mode", [](MatchRecord& m) { m.gameMode = 1; }, "game mode 1, but its first tick chose 0"},
+        {"the ending", [](MatchRecord& m) { m.end = MatchEnd::Quit; }, "it ended at its last tick"},
+        {"a turn's end dropped", [](MatchRecord& m) { m.turnHashes.erase(m.turnHashes.begin() + 1); },
+         "turn 2 ends at tick"},
+        {"a turn's end moved", [](MatchRecord& m) { m.turnHashes[1].tick -= 1; }, "where the turn goes on"},
+        {"the last tick cut off",
+         [](MatchRecord& m)
+         {
+             const std::uint32_t last = m.ticks;
+             m = Rewritten(m, [&](std::uint32_t tick, std::int32_t&, TickCommand&) { return tick < last; });
+         },
+         "still under way after its last tick"},
+        {"ticks added after the end",
+         [](MatchRecord& m)
+         {
+             m = Rewritten(
+                 m, [](std::uint32_t, std::int32_t&, TickCommand&) { return true; }, 5);
+         },
+         "but the file holds"},
+    };
+    for (const Edit& e : edits)
+    {
+        SCOPED_TRACE(e.name);
+        MatchRecord m = won;
+        e.edit(m);
+        m.finalHash = finalOf(m);
+        const Bytes file = ReplayFile::Encode(m);
+        const CReplayVerifier::Result result = Verify(file);
+        EXPECT_FALSE(result.matches);
+        EXPECT_NE(result.reason.find(e.reason), std::string::npos) << result.reason;
+    }
+    // The final state alone, all format 1 has, does not tell the edited middle.
+    MatchRecord asFormat1 = edited;
+    asFormat1.turnHashes.clear();
+    asFormat1.formatVersion = 1;
+    asFormat1.finalHash = finalOf(edited);
+    EXPECT_EQ(CReplayVerifier::Run(asFormat1).finalHash, asFormat1.finalHash);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "RendererChoice.h"
 
+#include "HostileFiles.h"
+
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -66,6 +69,68 @@ TEST(RendererChoice, TheAnswerIsKeptSoTheProbeRunsOnce)
     qputenv("DISPLAY", qgetenv("DISPLAY") + "-elsewhere");
     DecideRenderer(Renderer::Auto, probe, file);
     EXPECT_EQ(probes, 2);
+}
+
+// An answer that turned out wrong is replaced: the next start takes the
+// raster device without probing again.
+TEST(RendererChoice, AStaleAnswerIsCorrected)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("renderer").toStdString();
+    int probes = 0;
+    const auto probe = [&]
+    {
+        ++probes;
+        return hardware;
+    };
+    EXPECT_EQ(DecideRenderer(Renderer::Auto, probe, file).renderer, Renderer::OpenGl);
+    ForgetOpenGl(file);
+    EXPECT_EQ(DecideRenderer(Renderer::Auto, probe, file).renderer, Renderer::Raster);
+    EXPECT_EQ(probes, 1);
+}
+
+// Whatever stands at the cache's name, the machine is probed again at once
+// (a hung read would hang the start) and nothing but a file is replaced.
+TEST(RendererChoice, HostileCachesAreSkipped)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("renderer").toStdString();
+    for (const HostileCase& hostile : kHostileCases)
+    {
+        SCOPED_TRACE(hostile.name);
+        if (!MakeHostile(file, hostile.kind, 1u << 30))
+        {
+            continue;
+        }
+        const Bounded run = RunBounded(
+            [&]
+            {
+                int probes = 0;
+                DecideRenderer(
+                    Renderer::Auto,
+                    [&]
+                    {
+                        ++probes;
+                        return hardware;
+                    },
+                    file);
+                return probes;
+            });
+        EXPECT_EQ(run.result, 1);
+        EXPECT_LT(run.seconds, 1.0);
+        EXPECT_LT(run.extraKilobytes, 8 * 1024);
+        struct stat info
+        {
+        };
+        const bool regular = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        EXPECT_EQ(regular, hostile.kind == Hostile::Huge || hostile.kind == Hostile::Empty ||
+                               hostile.kind == Hostile::Unreadable);
+        QDir(QString::fromStdString(file)).removeRecursively();
+        for (const char* suffix : {"", ".device", ".loop"})
+        {
+            ::unlink((file + suffix).c_str());
+        }
+    }
 }
 
 TEST(RendererChoice, NamesAreExact)

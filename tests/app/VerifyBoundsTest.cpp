@@ -1,0 +1,128 @@
+#include "HostileFiles.h"
+#include "ReplayFile.h"
+#include "TickStreamWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct Outcome
+{
+    int exitCode = -1;
+    double seconds = 0.0;
+    long peakKilobytes = 0;
+    std::vector<std::string> gameLines;
+};
+
+// The real program, its peak memory told by time(1): a process that starts
+// small, so the figure is the game's own.
+Outcome Verify(const std::string& file)
+{
+    const std::string unprivileged =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string command =
+        unprivileged + "/usr/bin/time -f 'peak %M' " + JAXO_BINARY + " --verify '" + file + "' 2>&1";
+    Outcome run;
+    const auto started = std::chrono::steady_clock::now();
+    std::FILE* out = ::popen(command.c_str(), "r");
+    char line[4096];
+    while (out && std::fgets(line, sizeof line, out))
+    {
+        const std::string text(line);
+        if (text.starts_with("peak "))
+            run.peakKilobytes = std::atol(line + 5);
+        else if (!text.starts_with("Command exited with"))
+            run.gameLines.push_back(text);
+    }
+    const int status = out ? ::pclose(out) : -1;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// A file that reads as far as its play time: a million ticks of a second.
+std::vector<std::uint8_t> MillionSecondTicks()
+{
+    MatchRecord record;
+    record.startTime = 1'700'000'000;
+    for (MatchStart::Tree* figure :
+         {&record.start.heroes[0].tree, &record.start.heroes[1].tree, &record.start.powerBar})
+        figure->count = 1;
+    TickStreamWriter writer;
+    for (int i = 0; i < 1'000'000; ++i)
+        writer.Append(1000, TickCommand());
+    record.ticks = writer.Ticks();
+    record.playMilliseconds = 1'000'000'000;
+    record.stream = writer.Bytes();
+    return ReplayFile::Encode(record);
+}
+
+// Each file `--verify` may be handed: one line and exit 1, within a second
+// and 30 MB, whatever it is.
+TEST(VerifyBounds, HostileReplaysGiveOneLineQuickly)
+{
+    if (!fs::exists("/usr/bin/time"))
+        GTEST_SKIP() << "time(1) is not installed";
+    const fs::path folder = fs::path(testing::TempDir()) / "jaxo-verify-bounds";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::all);
+    const std::string path = (folder / "match.jaxo-replay").string();
+    const std::vector<std::uint8_t> million = MillionSecondTicks();
+    const auto write = [&](const std::vector<std::uint8_t>& bytes)
+    {
+        fs::remove_all(path);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        fs::permissions(path, fs::perms::all);
+        return true;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> make;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    for (const HostileCase& hostile : kHostileCases)
+        cases.push_back(
+            {hostile.name, [&path, hostile] { return MakeHostile(path, hostile.kind, 100u << 20); }, ""});
+    cases.push_back({"a million ticks of a second", [&] { return write(million); }, "too long (277 hours"});
+    cases.push_back({"truncated",
+                     [&] { return write(std::vector<std::uint8_t>(million.begin(), million.begin() + 60)); },
+                     "truncated"});
+    cases.push_back(
+        {"garbage", [&] { return write(std::vector<std::uint8_t>(5000, 0xa5)); }, "not a Jaxo replay"});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (!c.make())
+            continue;
+        const Outcome run = Verify(path);
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_EQ(run.gameLines.size(), 1u);
+        EXPECT_TRUE(run.gameLines[0].starts_with("jaxo: ")) << run.gameLines[0];
+        EXPECT_NE(run.gameLines[0].find(c.reason), std::string::npos) << run.gameLines[0];
+        EXPECT_LT(run.seconds, 1.0);
+        EXPECT_GT(run.peakKilobytes, 0);
+        EXPECT_LT(run.peakKilobytes, 30 * 1024);
+        std::printf("  %-28s %5.0f ms %6ld KB  %s", c.name, run.seconds * 1000.0, run.peakKilobytes,
+                    run.gameLines[0].c_str());
+        for (const char* suffix : {"", ".device", ".loop"})
+            fs::remove_all(path + suffix);
+    }
+    fs::remove_all(folder);
+}
+
+} // namespace
