@@ -34,8 +34,7 @@ void CMatchRecorder::AfterTick()
             ++startResets;
         else if (tick.events[i].type == CommandType::GameMode)
         {
-            const float mode = tick.events[i].x;
-            gameMode = mode >= 0.0f && mode <= ReplayFile::kMaxGameMode ? static_cast<std::uint8_t>(mode) : 0;
+            gameMode = ReplayFile::ModeOf(tick.events[i].x);
         }
     }
     const bool running = world.MatchRunning();

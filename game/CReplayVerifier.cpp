@@ -63,10 +63,10 @@ std::string Check(const MatchRecord& record, CGameWorld& world, CGameInput& inpu
             {
                 if (command.events[i].type != CommandType::GameMode)
                     continue;
-                const float chosen = command.events[i].x;
-                if (chosen != static_cast<float>(record.gameMode))
+                const std::uint8_t chosen = ReplayFile::ModeOf(command.events[i].x);
+                if (chosen != record.gameMode)
                     note("the file says game mode " + std::to_string(record.gameMode) +
-                         ", but its first tick chose " + std::to_string(static_cast<int>(chosen)));
+                         ", but its first tick chose " + std::to_string(chosen));
                 break;
             }
         }

@@ -31,6 +31,11 @@ public:
     // Read whole: a reader holds at most about twice this.
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
+    // The mode a GameMode event's number names (0 for any not a mode).
+    static std::uint8_t ModeOf(float number)
+    {
+        return number >= 0.0f && number <= kMaxGameMode ? static_cast<std::uint8_t>(number) : 0;
+    }
     // The longest tick a file of that format may hold.
     static std::int32_t LongestTick(std::uint32_t version);
 

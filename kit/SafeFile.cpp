@@ -212,6 +212,26 @@ bool Read(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_
     return read;
 }
 
+bool IsRegular(const std::string& path, std::size_t maxBytes, std::string& error)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) != 0)
+    {
+        error = SystemError("cannot open");
+        return false;
+    }
+    if (error = NotAFile(info.st_mode); !error.empty())
+        return false;
+    if (static_cast<std::size_t>(info.st_size) > maxBytes)
+    {
+        error = TooLarge(maxBytes);
+        return false;
+    }
+    return true;
+}
+
 bool ReadStart(const std::string& path, std::size_t count, std::vector<std::uint8_t>& bytes,
                std::string& error)
 {

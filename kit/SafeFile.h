@@ -20,6 +20,9 @@ inline constexpr int kLeftoverSeconds = 60;
 // blocking; false and a one-line reason for anything else.
 bool Read(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
           std::string& error);
+// Whether the name is a regular file (or a link to one) of at most maxBytes,
+// for a library that opens the file itself; false with the reason.
+bool IsRegular(const std::string& path, std::size_t maxBytes, std::string& error);
 // At most `count` bytes from the start of a regular file (a header).
 bool ReadStart(const std::string& path, std::size_t count, std::vector<std::uint8_t>& bytes,
                std::string& error);

@@ -1,12 +1,16 @@
 #include "ImageDecoder.h"
 
+#include "SafeFile.h"
+
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImageReader>
 
 namespace
 {
+
+// Well beyond any picture the game loads (its largest is a few hundred KB).
+constexpr std::size_t kLargestImageFile = std::size_t{64} << 20;
 
 // A cut-off file decodes to a partly grey picture without an error from the
 // reader; its closing marker is missing then.
@@ -37,12 +41,15 @@ QImage DecodeImageFile(const std::string& path, std::string* error)
         return QImage();
     };
 
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // A picture file is outside input too: never a pipe or a device, never
+    // larger than any picture the game could use.
+    std::vector<std::uint8_t> bytes;
+    std::string readError;
+    if (!SafeFile::Read(path, kLargestImageFile, bytes, readError))
     {
-        return fail(file.errorString().toStdString());
+        return fail(readError);
     }
-    const QByteArray data = file.readAll();
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);

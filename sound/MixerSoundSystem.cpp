@@ -1,6 +1,7 @@
 #include "MixerSoundSystem.h"
 
 #include "MixerLibrary.h"
+#include "SafeFile.h"
 
 #include <dlfcn.h>
 
@@ -12,6 +13,9 @@
 
 namespace
 {
+
+// Well beyond any sound the game plays (its music is a few MB).
+constexpr std::size_t kLargestSoundFile = std::size_t{256} << 20;
 
 // Frames per mixing buffer: about 23 ms at 22050 Hz, short enough that an
 // effect starts with its key press.
@@ -178,6 +182,12 @@ SoundStream MixerSoundSystem::OpenStream(const std::string& file, bool loop)
     {
         return SoundStream();
     }
+    std::string error;
+    // The library opens the file itself: a pipe would stop the game for ever.
+    if (!SafeFile::IsRegular(file, kLargestSoundFile, error))
+    {
+        return SoundStream();
+    }
     Mix_Music* music = mixer->LoadMUS(file.c_str());
     if (music == nullptr)
     {
@@ -208,7 +218,11 @@ SoundSample MixerSoundSystem::LoadSample(int slot, const std::string& file)
     {
         return SoundSample();
     }
-    Mix_Chunk* chunk = mixer->LoadWAV_RW(mixer->RWFromFile(file.c_str(), "rb"), 1);
+    std::string error;
+    // Nothing loaded from a pipe or device: the slot is silenced as for a missing file.
+    Mix_Chunk* chunk = SafeFile::IsRegular(file, kLargestSoundFile, error)
+                           ? mixer->LoadWAV_RW(mixer->RWFromFile(file.c_str(), "rb"), 1)
+                           : nullptr;
     const auto old = sounds->chunks.find(slot);
     if (old != sounds->chunks.end())
     {

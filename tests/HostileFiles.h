@@ -97,6 +97,14 @@ inline bool MakeHostile(const std::string& path, Hostile kind, std::size_t hugeB
     return false;
 }
 
+// What reading a small or refused file may add to a process's peak; the
+// sanitizers' bookkeeping adds more on its own.
+#ifdef __SANITIZE_ADDRESS__
+inline constexpr long kSmallReadKilobytes = 64 * 1024;
+#else
+inline constexpr long kSmallReadKilobytes = 8 * 1024;
+#endif
+
 struct Bounded
 {
     // The child's exit code; -1 when it was killed (it hung past the limit).

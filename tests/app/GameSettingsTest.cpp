@@ -163,7 +163,7 @@ TEST_F(GameSettingsTest, HostileFilesStartWithTheDefaults)
             true);
         EXPECT_EQ(run.result, 1 | 2 | (told ? 4 : 0));
         EXPECT_LT(run.seconds, 1.0);
-        EXPECT_LT(run.extraKilobytes, 8 * 1024);
+        EXPECT_LT(run.extraKilobytes, kSmallReadKilobytes);
         struct stat info
         {
         };

@@ -116,7 +116,10 @@ TEST(VerifyBounds, HostileReplaysGiveOneLineQuickly)
         EXPECT_NE(run.gameLines[0].find(c.reason), std::string::npos) << run.gameLines[0];
         EXPECT_LT(run.seconds, 1.0);
         EXPECT_GT(run.peakKilobytes, 0);
+#ifndef __SANITIZE_ADDRESS__
+        // The sanitizers' own bookkeeping alone is larger.
         EXPECT_LT(run.peakKilobytes, 30 * 1024);
+#endif
         std::printf("  %-28s %5.0f ms %6ld KB  %s", c.name, run.seconds * 1000.0, run.peakKilobytes,
                     run.gameLines[0].c_str());
         for (const char* suffix : {"", ".device", ".loop"})

@@ -80,7 +80,7 @@ TEST_F(SafeFileTest, HostileFilesAreRefusedAtOnceAndNeverReplaced)
             true);
         EXPECT_EQ(read.result, hostile.kind == Hostile::Empty ? 2 : 0);
         EXPECT_LT(read.seconds, 1.0);
-        EXPECT_LT(read.extraKilobytes, 8 * 1024);
+        EXPECT_LT(read.extraKilobytes, kSmallReadKilobytes);
 
         const bool writable = std::find_if(std::begin(kOutcomes), std::end(kOutcomes),
                                            [&](const HostileOutcome& o) { return o.kind == hostile.kind; })

@@ -1,6 +1,7 @@
 #include "RendererChoice.h"
 
 #include "HostileFiles.h"
+#include "ImageDecoder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -118,13 +119,42 @@ TEST(RendererChoice, HostileCachesAreSkipped)
             });
         EXPECT_EQ(run.result, 1);
         EXPECT_LT(run.seconds, 1.0);
-        EXPECT_LT(run.extraKilobytes, 8 * 1024);
+        EXPECT_LT(run.extraKilobytes, kSmallReadKilobytes);
         struct stat info
         {
         };
         const bool regular = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
         EXPECT_EQ(regular, hostile.kind == Hostile::Huge || hostile.kind == Hostile::Empty ||
                                hostile.kind == Hostile::Unreadable);
+        QDir(QString::fromStdString(file)).removeRecursively();
+        for (const char* suffix : {"", ".device", ".loop"})
+        {
+            ::unlink((file + suffix).c_str());
+        }
+    }
+}
+
+// The pictures the game loads by name are outside input as well: whatever
+// stands at the name, a reason at once, never a hang.
+TEST(ImageFiles, HostileFilesAreRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("bg.jpg").toStdString();
+    for (const HostileCase& hostile : kHostileCases)
+    {
+        SCOPED_TRACE(hostile.name);
+        if (!MakeHostile(file, hostile.kind, 1u << 30))
+        {
+            continue;
+        }
+        const Bounded run = RunBounded(
+            [&]
+            {
+                std::string error;
+                return DecodeImageFile(file, &error).isNull() && !error.empty() ? 1 : 0;
+            });
+        EXPECT_EQ(run.result, 1);
+        EXPECT_LT(run.seconds, 1.0);
         QDir(QString::fromStdString(file)).removeRecursively();
         for (const char* suffix : {"", ".device", ".loop"})
         {
