@@ -430,7 +430,13 @@ bool CJaxoDlg::ConfirmQuit()
         }
         return quit;
     }
-    return ConfirmEndingMatch(L"A match is under way. Quit the game?");
+    if (!ConfirmEndingMatch(L"A match is under way. Quit the game?"))
+    {
+        return false;
+    }
+    // The match is kept as it stood at its last tick.
+    recorder.Quit();
+    return true;
 }
 
 bool CJaxoDlg::ConfirmEndingMatch(const wchar_t* question)
@@ -454,11 +460,6 @@ bool CJaxoDlg::ConfirmEndingMatch(const wchar_t* question)
         ApplyButton(CommandType::Pause);
     }
     askingToQuit = false;
-    if (quit)
-    {
-        // The match is kept as it stood at its last tick.
-        recorder.Quit();
-    }
     return quit;
 }
 
