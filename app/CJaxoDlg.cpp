@@ -465,6 +465,11 @@ bool CJaxoDlg::ConfirmEndingMatch(const wchar_t* question)
 
 void CJaxoDlg::QuitNow()
 {
+    if (network && !network->Ended())
+    {
+        // The other machine is told, as when the player leaves.
+        network->Quit();
+    }
     recorder.Quit();
     if (QWidget* question = QApplication::activeModalWidget(); question && question != this)
     {
