@@ -84,7 +84,7 @@ std::optional<std::uint64_t> CAppHandlerBase::Fingerprint()
 
 void CAppHandlerBase::DrawContents()
 {
-    world.Draw();
+    world.Draw(drawHelper);
     DrawOverlay();
     if (world.state == GameState::Paused)
     {
@@ -113,7 +113,7 @@ void CAppHandlerBase::DrawTexts(bool inEditorView)
         // Texts keep their size in client pixels: on a scaled screen they are
         // drawn with more pixels, not smaller.
         const double ratio = GetWindow().PixelRatio();
-        world.drawHelper.DrawText(text->text, Scaled(text->size, ratio), text->color, Scaled(x, ratio),
+        drawHelper.DrawText(text->text, Scaled(text->size, ratio), text->color, Scaled(x, ratio),
                                   Scaled(y, ratio));
     }
 }
@@ -122,7 +122,7 @@ void CAppHandlerBase::DrawPausedText()
 {
     // Tells why nothing moves: centred, in the announcements' style.
     const WindowRef& window = GetWindow();
-    world.drawHelper.DrawText(L"Paused", Scaled(pausedTextSize, window.PixelRatio()),
+    drawHelper.DrawText(L"Paused", Scaled(pausedTextSize, window.PixelRatio()),
                               HZR_Color::FromRGBA(255, 255, 0, 255), window.PixelWidth() / 2,
                               window.PixelHeight() / 2);
 }

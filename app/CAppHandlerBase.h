@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HZRD3D_DrawHelper.h"
 #include "HZRD3D_WindowHandler.h"
 #include "HZRMFC_UIWindow.h"
 
@@ -39,6 +40,8 @@ public:
     virtual void GetWorldSize(float& width, float& height) const;
 
     HZRMFC_UIWindow viewWindow;
+    // Draws this view's level, overlay and texts on the device.
+    HZRD3D_DrawHelper drawHelper;
 
 protected:
     // The world's live texts of one view, newest first, centred on their

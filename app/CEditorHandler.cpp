@@ -41,10 +41,10 @@ void CEditorHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32
 void CEditorHandler::DrawOverlay()
 {
     DrawTexts(true);
-    world.aimMarker.Draw(2, &world.drawHelper);
-    world.powerBar.Draw(2, &world.drawHelper);
+    world.aimMarker.Draw(2, &drawHelper);
+    world.powerBar.Draw(2, &drawHelper);
     if (guide)
     {
-        guide->DrawCloseUp(*this);
+        guide->DrawCloseUp(*this, drawHelper);
     }
 }

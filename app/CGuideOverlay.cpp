@@ -4,6 +4,7 @@
 #include "CThrowTrail.h"
 #include "CTurnGuide.h"
 #include "GameConstants.h"
+#include "HZRD3D_DrawHelper.h"
 #include "HZR_WindowHandler.h"
 #include "WindowRef.h"
 
@@ -97,19 +98,20 @@ void CGuideOverlay::DrawLine(const HZR_WindowHandler& view, const std::wstring& 
         return;
     }
     const double ratio = view.GetWindow().PixelRatio();
-    world.drawHelper.DrawText(text, static_cast<int>(std::lround(size * ratio)), color,
+    drawHelper->DrawText(text, static_cast<int>(std::lround(size * ratio)), color,
                               static_cast<int>(std::lround(x * ratio)),
                               static_cast<int>(std::lround(y * ratio)));
 }
 
-void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view)
+void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view, HZRD3D_DrawHelper& helper)
 {
+    drawHelper = &helper;
     if (!guidance)
     {
         return;
     }
     {
-        const HelperModes modes(world.drawHelper);
+        const HelperModes modes(*drawHelper);
         DrawWorldMarks(view, 1.0f);
         DrawPowerScale(view);
     }
@@ -127,11 +129,12 @@ void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view)
     }
 }
 
-void CGuideOverlay::DrawOverview(const HZR_WindowHandler& view)
+void CGuideOverlay::DrawOverview(const HZR_WindowHandler& view, HZRD3D_DrawHelper& helper)
 {
+    drawHelper = &helper;
     if (guidance)
     {
-        const HelperModes modes(world.drawHelper);
+        const HelperModes modes(*drawHelper);
         DrawWorldMarks(view, 2.0f);
     }
     if (counters)
@@ -158,7 +161,7 @@ void CGuideOverlay::DrawCounters(const HZR_WindowHandler& view)
 
 void CGuideOverlay::DrawWorldMarks(const HZR_WindowHandler& view, float markerRadius)
 {
-    HZR_DrawHelper& helper = world.drawHelper;
+    HZR_DrawHelper& helper = *drawHelper;
     if (aimHelp != CGameSettings::AimHelp::Off)
     {
         DrawPath(trail.Path(1), Faint(CTurnGuide::HeroColor(1), pathAlpha));
@@ -183,10 +186,10 @@ void CGuideOverlay::DrawWorldMarks(const HZR_WindowHandler& view, float markerRa
 
 void CGuideOverlay::DrawPath(const std::vector<Vec3>& path, HZR_Color color)
 {
-    world.drawHelper.SetFillColor(color);
+    drawHelper->SetFillColor(color);
     for (std::size_t i = 1; i < path.size(); ++i)
     {
-        world.drawHelper.DrawLine(path[i - 1].x, path[i - 1].y, 0.0f, path[i].x, path[i].y, 0.0f);
+        drawHelper->DrawLine(path[i - 1].x, path[i - 1].y, 0.0f, path[i].x, path[i].y, 0.0f);
     }
 }
 
@@ -206,11 +209,11 @@ void CGuideOverlay::DrawBunchPointer(const HZR_WindowHandler& view, float radius
         return;
     }
     // A dot at the edge with a stroke towards the bunch.
-    world.drawHelper.SetFillColor(CTurnGuide::HeroColor(world.playerOneTurn ? 1 : 2));
-    world.drawHelper.DrawCircle(x, y, 0.0f, radius);
+    drawHelper->SetFillColor(CTurnGuide::HeroColor(world.playerOneTurn ? 1 : 2));
+    drawHelper->DrawCircle(x, y, 0.0f, radius);
     Vec3 towards = at - Vec3(x, y, 0.0f);
     towards.Normalize();
-    world.drawHelper.DrawLine(x, y, 0.0f, x + towards.x * inset, y + towards.y * inset, 0.0f);
+    drawHelper->DrawLine(x, y, 0.0f, x + towards.x * inset, y + towards.y * inset, 0.0f);
 }
 
 void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
@@ -219,7 +222,7 @@ void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
     {
         return;
     }
-    HZR_DrawHelper& helper = world.drawHelper;
+    HZR_DrawHelper& helper = *drawHelper;
     // Drawn in the bar's own space at full power. The bar is centred on its
     // node and grows from its near edge (the pivot, half a unit below the
     // middle), so at power p its far edge sits at p / kMaxPower - 0.5: the

@@ -11,6 +11,7 @@ class CGameWorld;
 class CThrowTrail;
 class CTurnGuide;
 class HZR_WindowHandler;
+class HZRD3D_DrawHelper;
 
 // The guidance drawn over the views, after everything the game itself
 // draws: the indicator and the hint in the close-up, markers over the
@@ -29,8 +30,9 @@ public:
     // In full screen the counters and the way back are drawn over the
     // level's view.
     void SetCounters(bool show) { counters = show; }
-    void DrawCloseUp(const HZR_WindowHandler& view);
-    void DrawOverview(const HZR_WindowHandler& view);
+    // Each with the view's own draw helper.
+    void DrawCloseUp(const HZR_WindowHandler& view, HZRD3D_DrawHelper& helper);
+    void DrawOverview(const HZR_WindowHandler& view, HZRD3D_DrawHelper& helper);
     // The game's own text at that index is left out while guidance is on: an
     // older banner under a newer one at the same place, and the movement
     // banner once the movement time is over.
@@ -54,4 +56,6 @@ private:
     CGameSettings::AimHelp aimHelp = CGameSettings::AimHelp::LastThrow;
     bool guidance = true;
     bool counters = false;
+    // The view's helper while one of its Draw calls runs.
+    HZRD3D_DrawHelper* drawHelper = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "CJaxoDlg.h"
 #include "HZRD3D_GraphicsSystem.h"
+#include "CreateSoundSystem.h"
 #include "HeldSoundSystem.h"
 
 CJaxoApp::CJaxoApp() : graphics(HZRD3D_GraphicsSystem::GetInstance()), gameWorld(HoldSound()) {}

@@ -41,6 +41,9 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
       editorHandler(world, input), world(world)
 {
     appIcon = CreateAppIcon();
+    tickClock.Start();
+    // The world's messages (turns, keys, the end) go to the status line.
+    world.statusOut = [](const std::wstring& text) { SetStatusText(text); };
     setWindowTitle(QStringLiteral("Jaxo"));
     setFont(CDialogLayout::FittingFont(font(), CWindowPlacement::Room(*this)));
     const CDialogLayout layout(font());
@@ -238,6 +241,8 @@ void CJaxoDlg::PlayersTick()
     keyboard.Read();
     TickCommand command;
     CollectInput(command);
+    tickClock.Tick();
+    command.milliseconds = tickClock.LastMilliseconds();
     input.ApplyTick(command);
     recorder.AfterTick();
 }

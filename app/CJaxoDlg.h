@@ -11,6 +11,7 @@
 #include "CTurnGuide.h"
 #include "CWindowPlacement.h"
 #include "CWorldHandler.h"
+#include "HZR_Timer.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -142,6 +143,8 @@ private:
     CGameWorld& world;
     std::map<int, QPointer<QWidget>> controls;
     QTimer tickTimer;
+    // Measures each tick's length, which the tick's command carries.
+    HZR_Timer tickClock;
     CTickObserver* tickObserver = nullptr;
     CommandSource* commandSource = nullptr;
     std::function<void()> firstFrameAction;

@@ -2,7 +2,6 @@
 
 #include "CJaxoDlg.h"
 #include "ControlIds.h"
-#include "HZR_Timer.h"
 #include "StatusText.h"
 
 #include <QApplication>
@@ -62,7 +61,6 @@ CReplayWindow::CReplayWindow(CJaxoDlg& dialog, CGameWorld& world, MatchRecord re
             return static_cast<std::int64_t>(timer->elapsed());
         };
     }
-    HZR_Timer::SetClockSource([this] { return player.Clock(); });
     dialog.SetTickDriver(this);
 }
 
@@ -70,7 +68,6 @@ CReplayWindow::~CReplayWindow()
 {
     if (dialog)
         dialog->SetTickDriver(nullptr);
-    HZR_Timer::SetClockSource({});
 }
 
 void CReplayWindow::Begin()

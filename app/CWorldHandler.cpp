@@ -89,9 +89,9 @@ float CWorldHandler::LimitZoom(float scale) const
 void CWorldHandler::DrawOverlay()
 {
     DrawTexts(false);
-    DrawBoxOutline(&world.drawHelper, world.editorViewBox, world.highlightViewBox);
+    DrawBoxOutline(&drawHelper, world.editorViewBox, world.highlightViewBox);
     if (guide)
     {
-        guide->DrawOverview(*this);
+        guide->DrawOverview(*this, drawHelper);
     }
 }

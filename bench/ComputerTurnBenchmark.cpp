@@ -5,8 +5,6 @@
 #include "CGameInput.h"
 #include "CGameWorld.h"
 #include "GameConstants.h"
-#include "HZRD3D_GraphicsSystem.h"
-#include "HeadlessDevice.h"
 #include "SilentSoundSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -18,14 +16,8 @@
 namespace
 {
 
-std::int32_t now = 0;
-
 void BM_ComputerTurn(benchmark::State& state)
 {
-    now = 0;
-    HZR_Timer::SetClockSource([] { return now; });
-    auto& graphics = HZRD3D_GraphicsSystem::GetInstance();
-    graphics.CreateHeadlessContext()->SetRecording(false);
     {
         CGameWorld world(std::make_unique<SilentSoundSystem>());
         CGameInput input(world);
@@ -49,15 +41,12 @@ void BM_ComputerTurn(benchmark::State& state)
                 one.AddInput(world, command);
                 two.AddInput(world, command);
                 spent += std::chrono::steady_clock::now() - begin;
-                now += kTickMilliseconds;
                 input.ApplyTick(command);
             }
             state.SetIterationTime(spent.count());
         }
         state.counters["throws"] = one.Throws() + two.Throws();
     }
-    graphics.ReleaseContext();
-    HZR_Timer::SetClockSource({});
 }
 
 } // namespace

@@ -7,10 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-// Matches the scripted player plays on and on, headless, on 25 ms ticks of
-// a stepped clock: winners' matches (lobs of three onto the opponent). On
-// the device the graphics system has, or a headless one made for it; the
-// device goes with the match.
+// Matches the scripted player plays on and on, without a window or device,
+// on 25 ms ticks of a stepped clock: winners' matches (lobs of three onto
+// the opponent).
 class HeadlessMatch
 {
 public:
@@ -27,7 +26,6 @@ public:
     CScriptedPlayer player;
 
 private:
-    // Gone before the device is.
     std::unique_ptr<CGameWorld> world;
     std::unique_ptr<CGameInput> input;
 };

@@ -3,6 +3,7 @@
 // views: CPU per frame of both views, with and without the fingerprint pass
 // that tells an unchanged frame. Needs no display.
 #include "FingerprintingDevice.h"
+#include "HZRD3D_DrawHelper.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "HeadlessMatch.h"
 #include "RasterDevice.h"
@@ -50,6 +51,7 @@ public:
     ~FlightScene()
     {
         match.reset();
+        HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
         HZRD3D_GraphicsSystem::GetInstance().SetRenderer(Renderer::OpenGl);
     }
 
@@ -69,13 +71,13 @@ public:
             if (fingerprint)
             {
                 front->BeginFingerprint();
-                world.Draw();
+                world.Draw(helper);
                 benchmark::DoNotOptimize(front->EndFingerprint());
             }
             front->SetRenderTarget(view.chain->BackBuffer());
             front->BeginScene();
             front->Clear(0x00CCCCCCu);
-            world.Draw();
+            world.Draw(helper);
             front->EndScene();
             view.chain->Present();
         }
@@ -83,6 +85,7 @@ public:
 
 private:
     FingerprintingDevice* front = nullptr;
+    HZRD3D_DrawHelper helper;
     std::unique_ptr<HeadlessMatch> match;
     View views[2];
 };

@@ -4,8 +4,7 @@
 // operator new.
 #include "AllocationCounter.h"
 #include "CGameWorld.h"
-#include "HZRD3D_GraphicsSystem.h"
-#include "HeadlessDevice.h"
+#include "GameConstants.h"
 #include "RecordingSoundSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -16,8 +15,6 @@
 namespace
 {
 
-std::int32_t now = 0;
-
 void StandOn(CHero& hero, float x, float y)
 {
     HZR_Transform t = hero.GetTransform();
@@ -27,10 +24,6 @@ void StandOn(CHero& hero, float x, float y)
 
 void BM_WorldUpdateFlying(benchmark::State& state)
 {
-    now = 0;
-    HZR_Timer::SetClockSource([] { return now; });
-    auto& graphics = HZRD3D_GraphicsSystem::GetInstance();
-    graphics.CreateHeadlessContext()->SetRecording(false);
     {
         CGameWorld world(std::make_unique<RecordingSoundSystem>());
         // On the upper outer platforms (tops at 18).
@@ -39,8 +32,7 @@ void BM_WorldUpdateFlying(benchmark::State& state)
         world.state = GameState::TurnStart;
         for (int i = 0; i < 40; ++i)
         {
-            now += 25;
-            world.Update();
+            world.Update(kTickMilliseconds);
         }
         if (!world.hero1->onGround || !world.hero2->onGround)
             state.SkipWithError("the heroes did not land");
@@ -53,7 +45,6 @@ void BM_WorldUpdateFlying(benchmark::State& state)
         const long long before = AllocationCount();
         for (auto _ : state)
         {
-            now += 25;
             // Back to the start and up again once it is falling at 50, near
             // where it began: it never comes near the level.
             if (world.banana->GetVelocity().y < -50.0f)
@@ -63,7 +54,7 @@ void BM_WorldUpdateFlying(benchmark::State& state)
                 world.banana->SetTransform(t);
                 world.banana->SetVelocity(0.0f, 50.0f, 0.0f);
             }
-            world.Update();
+            world.Update(kTickMilliseconds);
         }
         const long long count = AllocationCount() - before;
         state.counters["allocs_per_tick"] =
@@ -71,8 +62,6 @@ void BM_WorldUpdateFlying(benchmark::State& state)
         if (world.state != GameState::Flying || !world.banana)
             state.SkipWithError("the banana left the flight");
     }
-    graphics.ReleaseContext();
-    HZR_Timer::SetClockSource({});
 }
 
 } // namespace

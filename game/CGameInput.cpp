@@ -2,7 +2,6 @@
 
 #include "CGameWorld.h"
 #include "GameConstants.h"
-#include "StatusText.h"
 
 CGameInput::CGameInput(CGameWorld& world) : world(world) {}
 
@@ -70,6 +69,7 @@ void CGameInput::ApplyTick(const TickCommand& command)
     for (int i = 0; i < command.eventCount && i < kMaxTickEvents; ++i)
         ApplyEvent(command.events[i]);
     pending.keys = command.keys;
+    pending.milliseconds = command.milliseconds;
     lastTick = pending;
     pending = TickCommand();
 
@@ -78,7 +78,7 @@ void CGameInput::ApplyTick(const TickCommand& command)
     ApplySpace(command);
     if (world.state == GameState::Flying)
         SteerBanana(command);
-    world.Update();
+    world.Update(command.milliseconds);
 }
 
 void CGameInput::ApplyMovementKeys(const TickCommand& command)
@@ -90,7 +90,7 @@ void CGameInput::ApplyMovementKeys(const TickCommand& command)
         world.BeginMoving();
         leftHeld = true;
         hero->WalkLeft();
-        SetStatusText(L"Left Arrow Pressed!");
+        world.Say(L"Left Arrow Pressed!");
     }
     else if (leftHeld)
     {
@@ -102,7 +102,7 @@ void CGameInput::ApplyMovementKeys(const TickCommand& command)
         world.BeginMoving();
         rightHeld = true;
         hero->WalkRight();
-        SetStatusText(L"Right Arrow Pressed!");
+        world.Say(L"Right Arrow Pressed!");
     }
     else if (rightHeld)
     {
@@ -114,7 +114,7 @@ void CGameInput::ApplyMovementKeys(const TickCommand& command)
         world.BeginMoving();
         if (!hero->inAir && hero->onGround)
             hero->Drop();
-        SetStatusText(L"Down Arrow Pressed!");
+        world.Say(L"Down Arrow Pressed!");
     }
     if (command.Holds(CommandKeyUp))
     {
@@ -124,7 +124,7 @@ void CGameInput::ApplyMovementKeys(const TickCommand& command)
             hero->Jump();
             world.PlayJumpSound();
         }
-        SetStatusText(L"Up Arrow Pressed!");
+        world.Say(L"Up Arrow Pressed!");
     }
 }
 
@@ -140,7 +140,7 @@ void CGameInput::ApplySpace(const TickCommand& command)
     {
         spaceHeld = true;
         world.ActiveHero()->AddBanana(world);
-        SetStatusText(L"Space Bar Pressed!");
+        world.Say(L"Space Bar Pressed!");
     }
 }
 

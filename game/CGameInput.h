@@ -16,10 +16,10 @@ public:
     // in the current state; the view then writes its status message.
     bool ApplyEvent(const CommandEvent& event);
     // One tick: the command's events in order, the held keys, then the
-    // world's Update.
+    // world's Update for the command's length.
     void ApplyTick(const TickCommand& command);
     // The previous tick's whole input: the events applied since the tick
-    // before it (by ApplyEvent or in the command) and its keys.
+    // before it (by ApplyEvent or in the command), its keys and length.
     const TickCommand& LastTick() const { return lastTick; }
 
     // LEFT / RIGHT was down on a tick that read the movement keys.

@@ -1,6 +1,7 @@
 #include "CGameWorld.h"
 
 #include "GameConstants.h"
+#include "HZR_DrawHelper.h"
 #include "SoundSystem.h"
 
 namespace
@@ -36,12 +37,9 @@ void PlaceHero(CHero& hero, float scaleX, float x, float y, HZR_Transform& start
 
 } // namespace
 
-CGameWorld::CGameWorld() : CGameWorld(CreateSoundSystem()) {}
-
 CGameWorld::CGameWorld(std::unique_ptr<SoundSystem> sound)
     : powerBar(0.0f, 0.0f, 0.0f), soundSystem(std::move(sound))
 {
-    timer.Start();
     BuildLevel();
     Reset();
     HZR_Transform bar = powerBar.GetTransform();
@@ -119,20 +117,26 @@ void CGameWorld::StartSound()
     jumpSample = soundSystem->LoadSample(2, "boing_3.wav");
 }
 
-void CGameWorld::Draw()
+void CGameWorld::Draw(HZR_DrawHelper& helper)
 {
-    const int level = drawHelper.GetDetailLevel();
-    drawHelper.ResetMatrixStack();
-    drawHelper.PushMatrix();
-    background.Draw(level, &drawHelper);
-    platforms.Draw(level, &drawHelper);
-    hero1->Draw(level, &drawHelper);
-    hero2->Draw(level, &drawHelper);
+    const int level = helper.GetDetailLevel();
+    helper.ResetMatrixStack();
+    helper.PushMatrix();
+    background.Draw(level, &helper);
+    platforms.Draw(level, &helper);
+    hero1->Draw(level, &helper);
+    hero2->Draw(level, &helper);
     if (banana)
-        banana->Draw(level, &drawHelper);
+        banana->Draw(level, &helper);
     // Last, so the rock covers whatever passes behind it.
-    rock->Draw(level, &drawHelper);
-    drawHelper.PopMatrix();
+    rock->Draw(level, &helper);
+    helper.PopMatrix();
+}
+
+void CGameWorld::Say(const std::wstring& text) const
+{
+    if (statusOut)
+        statusOut(text);
 }
 
 void CGameWorld::SetEditorViewBox(float w, float h, float cx, float cy)
@@ -185,7 +189,7 @@ void CGameWorld::ThrowTowards(float x, float y)
 
 Vec3 CGameWorld::ThrowVelocity(float x, float y, float atPower)
 {
-    const Vec3 hand = ActiveHero()->GetHandWorldPosition(&drawHelper);
+    const Vec3 hand = ActiveHero()->GetHandWorldPosition();
     Vec3 direction = Vec3(x, y, 0.0f) - hand;
     direction.Normalize();
     return direction * (atPower * kThrowFactor);

@@ -5,22 +5,23 @@
 #include "CHero.h"
 #include "CPowerBar.h"
 #include "GameState.h"
-#include "HZRD3D_DrawHelper.h"
 #include "HZR_BoundingBox.h"
 #include "HZR_Color.h"
 #include "HZR_PointerArray.h"
 #include "HZR_PrimitiveCircle.h"
 #include "HZR_PrimitiveList.h"
 #include "HZR_PrimitiveRectangleXY.h"
-#include "HZR_Timer.h"
 #include "HZR_Transform.h"
 #include "SoundHandle.h"
 #include "Vec3.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 class BoundingCircle;
+class HZR_DrawHelper;
 class SoundSystem;
 
 // The whole game: level, heroes, banana, aiming aids, texts, sounds and the
@@ -31,9 +32,8 @@ class SoundSystem;
 class CGameWorld
 {
 public:
-    // With the game's own sound output (the audio device, or silence).
-    CGameWorld();
-    // With the given sound output (tests pass a recording one).
+    // With the given sound output: the app's audio, a recording one in tests,
+    // a silent one for a world played ahead of time.
     explicit CGameWorld(std::unique_ptr<SoundSystem> sound);
     ~CGameWorld();
 
@@ -41,13 +41,14 @@ public:
     CGameWorld& operator=(const CGameWorld&) = delete;
 
     // Background, platforms, heroes, banana and rock, in that order.
-    void Draw();
+    void Draw(HZR_DrawHelper& helper);
     // The boxes are w x h, centred on (cx, cy).
     void SetEditorViewBox(float w, float h, float cx, float cy);
     void SetWorldViewBox(float w, float h, float cx, float cy);
 
-    // One tick; measures its own time step.
-    void Update();
+    // One tick of that many milliseconds (up to a second counts; a
+    // negative length counts as none).
+    void Update(std::int32_t milliseconds);
     // Keeps the editor view's rectangle inside the world view's.
     void ClampEditorView();
 
@@ -94,10 +95,14 @@ public:
     // Player's loudness settings, 0 to 1; the game's sounds stay as they are.
     void SetSoundVolumes(float music, float effects);
 
+    // Hands a message for the status line to statusOut, if connected.
+    void Say(const std::wstring& text) const;
+
     // hero1 while playerOneTurn, else hero2.
     CHero* ActiveHero() const;
 
-    HZRD3D_DrawHelper drawHelper;
+    // Where the world's status messages go; unconnected, they go nowhere.
+    std::function<void(const std::wstring&)> statusOut;
     Vec3 launchVelocity;
     HZR_PointerArray<CGameText*> texts;
     HZR_PrimitiveCircle aimMarker;
@@ -107,7 +112,6 @@ public:
     HZR_BoundingBox worldBox;
     HZR_BoundingBox editorViewBox;
     HZR_BoundingBox worldViewBox;
-    HZR_Timer timer;
     HZR_PrimitiveList platforms;
     float countdown = 0.0f;
     std::int32_t countdownShown = 0;

@@ -2,7 +2,6 @@
 
 #include "CArm.h"
 #include "GameConstants.h"
-#include "StatusText.h"
 
 #include <memory>
 
@@ -44,7 +43,7 @@ void CGameWorld::Reset()
     throwing = false;
     HideAimMarker();
     playerOneTurn = true;
-    SetStatusText(L"Select Opponent and Press Start to Begin");
+    Say(L"Select Opponent and Press Start to Begin");
     hero1->SetTransform(hero1Start);
     hero2->SetTransform(hero2Start);
     for (int i = texts.Count() - 1; i >= 0; --i)
@@ -139,7 +138,7 @@ void CGameWorld::NextTurn()
     const bool nextCanThrow = next->bananas > 0 || ActiveHero()->bananas <= 0;
     if (nextCanThrow)
         playerOneTurn = !playerOneTurn;
-    const Vec3 at = ActiveHero()->GetWorldPosition(&drawHelper);
+    const Vec3 at = ActiveHero()->GetWorldPosition();
     SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, at.x, at.y);
     if (hero1->bananas <= 0 && hero2->bananas <= 0)
     {
@@ -162,7 +161,7 @@ void CGameWorld::EndMatch()
         AddText(L"Player #1 Wins!", kBannerPosition, 50, red, false, 0.2f, false);
     else if (hero1->bananas <= 0 && hero2->bananas <= 0)
         AddText(L"Draw", kBannerPosition, 75, red, false, 0.2f, false);
-    SetStatusText(L"Game Over! Press Reset to Play Again.");
+    Say(L"Game Over! Press Reset to Play Again.");
 }
 
 void CGameWorld::ResetThrowingArm()

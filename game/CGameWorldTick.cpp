@@ -3,14 +3,15 @@
 #include "BoundingCircle.h"
 #include "GameConstants.h"
 
-void CGameWorld::Update()
+void CGameWorld::Update(std::int32_t milliseconds)
 {
     // First, so a swing that completes here has already set Flying.
     if (throwing && state != GameState::Paused && ActiveHero()->UpdateThrow())
         ReleaseBunch();
-    // Read in every state, so a pause's length is never handed to a later
-    // step. After a stall the game goes on from where it stopped.
-    float dt = timer.Tick();
+    // Every tick's length is spent here, also paused, so a pause's length is
+    // never handed to a later step. After a stall the game goes on from
+    // where it stopped.
+    float dt = static_cast<float>(milliseconds < 0 ? 0 : milliseconds) / 1000.0f;
     if (dt > kMaxTickSeconds)
         dt = kMaxTickSeconds;
     UpdatePower(dt);
@@ -42,14 +43,14 @@ bool CGameWorld::Step(float dt)
     hero2->UpdatePhysics(dt);
     if (state != GameState::Flying && state != GameState::TurnStart)
     {
-        const Vec3 at = ActiveHero()->GetWorldPosition(&drawHelper);
+        const Vec3 at = ActiveHero()->GetWorldPosition();
         SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, at.x, at.y);
     }
 
     BoundingCircle c1 = hero1Body->GetBounds();
-    hero1->CircleToWorld(c1, &drawHelper);
+    hero1->CircleToWorld(c1);
     BoundingCircle c2 = hero2Body->GetBounds();
-    hero2->CircleToWorld(c2, &drawHelper);
+    hero2->CircleToWorld(c2);
     LandHeroes(c1, c2);
 
     bool matchEnded = false;
@@ -80,14 +81,14 @@ void CGameWorld::LandHeroes(const BoundingCircle& c1, const BoundingCircle& c2)
 {
     bool touched1 = false;
     bool touched2 = false;
-    const int level = drawHelper.GetDetailLevel();
     // From the last platform down: where a circle meets several, the lowest index decides.
     for (int i = platforms.Count() - 1; i >= 0; --i)
     {
         HZR_Primitive* platform = platforms.Get(i);
         if (platform == nullptr)
             continue;
-        const HZR_BoundingVolume* volume = platform->GetBoundingVolume(level);
+        // A rectangle has the same box at every detail level.
+        const HZR_BoundingVolume* volume = platform->GetBoundingVolume(0);
         if (volume == nullptr || volume->GetType() != HZR_VolumeType::Box)
             continue;
         const auto& box = static_cast<const HZR_BoundingBox&>(*volume);
@@ -121,9 +122,9 @@ bool CGameWorld::UpdateBanana(float dt, const BoundingCircle& c1, const Bounding
     bool hit = false;
     banana->Fly(dt);
     Vec3 p = banana->circle->GetBounds().GetCenter();
-    banana->PointToWorld(p, &drawHelper);
+    banana->PointToWorld(p);
     BoundingCircle cb = banana->circle->GetBounds();
-    banana->CircleToWorld(cb, &drawHelper);
+    banana->CircleToWorld(cb);
     SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, p.x, p.y);
 
     // Only the other hero can be hit: a bunch passes through its thrower.

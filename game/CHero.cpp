@@ -205,17 +205,17 @@ void CHero::UpdatePhysics(float dt)
     SetTransform(transform);
 }
 
-Vec3 CHero::GetWorldPosition(HZR_DrawHelper* helper) const
+Vec3 CHero::GetWorldPosition() const
 {
     Vec3 point = GetTransform().GetPivot();
-    PointToWorld(point, helper);
+    PointToWorld(point);
     return point;
 }
 
-Vec3 CHero::GetHandWorldPosition(HZR_DrawHelper* helper) const
+Vec3 CHero::GetHandWorldPosition() const
 {
     Vec3 point = rightPalm->GetTransform().GetPivot();
-    rightPalm->PointToWorld(point, helper);
+    rightPalm->PointToWorld(point);
     return point;
 }
 
@@ -224,7 +224,7 @@ void CHero::AddBanana(CGameWorld& world)
     if (!world.banana && bananas > 0)
     {
         // A loaded bunch stays where it was made while the arm swings.
-        const Vec3 hand = GetHandWorldPosition(&world.drawHelper);
+        const Vec3 hand = GetHandWorldPosition();
         world.banana = std::make_unique<CBanana>(hand.x, hand.y, 0.0f);
         world.banana->bunchSize = 1;
         bananas -= 1;
@@ -248,7 +248,7 @@ bool CHero::UpdateThrow()
 
 void CHero::TakeDamage(CGameWorld& world, int amount)
 {
-    const Vec3 at = GetWorldPosition(&world.drawHelper);
+    const Vec3 at = GetWorldPosition();
     world.AddText(DamageText(amount), Vec3(at.x + 22.0f, at.y - 18.0f, at.z), 50,
                   HZR_Color::FromRGBA(255, 0, 0, 0), true, 3.0f, true);
     health -= amount;

@@ -8,7 +8,6 @@ class CFoot;
 class CGameWorld;
 class CLeg;
 class CPalm;
-class HZR_DrawHelper;
 class HZR_PrimitiveCircle;
 
 // One player's figure with the player's counters. Facing +x in its own
@@ -29,10 +28,10 @@ public:
     // Stands the hero's origin at height y.
     void Land(float y);
     // The hero's pivot (its translation) in world coordinates.
-    Vec3 GetWorldPosition(HZR_DrawHelper* helper) const;
+    Vec3 GetWorldPosition() const;
     // The centre of the right hand in world coordinates, following the arm's
     // swing: where a bunch is created and where an aim starts.
-    Vec3 GetHandWorldPosition(HZR_DrawHelper* helper) const;
+    Vec3 GetHandWorldPosition() const;
 
     // Loads one banana into the world's bunch (creating it at the hand).
     void AddBanana(CGameWorld& world);

@@ -88,7 +88,7 @@ void CMatchRecorder::Begin()
 void CMatchRecorder::Record(const TickCommand& tick, bool begins)
 {
     // A longer tick plays as the longest does (the world caps it).
-    const std::int32_t ms = std::clamp(world.timer.LastMilliseconds(), 0, kMaxTickMilliseconds);
+    const std::int32_t ms = std::clamp(tick.milliseconds, 0, kMaxTickMilliseconds);
     if (begins && tick.eventCount < kMaxTickEvents)
     {
         // The mode goes first: it acts on nothing in the world, and tells

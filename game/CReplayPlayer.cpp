@@ -15,10 +15,7 @@ CReplayPlayer::CReplayPlayer(CGameWorld& world, CGameInput& input, const MatchRe
 
 bool CReplayPlayer::Begin()
 {
-    if (!record.start.ApplyTo(world, input))
-        return false;
-    world.timer.Start();
-    return true;
+    return record.start.ApplyTo(world, input);
 }
 
 void CReplayPlayer::ReadNext()
@@ -31,9 +28,8 @@ bool CReplayPlayer::Step()
 {
     if (Finished())
         return false;
-    // Wraps as the millisecond clock does; the timer takes differences.
-    clock = static_cast<std::int32_t>(static_cast<std::uint32_t>(clock) + static_cast<std::uint32_t>(nextMs));
     playedMs += nextMs;
+    next.milliseconds = nextMs;
     input.ApplyTick(next);
     ++played;
     ReadNext();

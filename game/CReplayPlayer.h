@@ -9,16 +9,14 @@ class CGameInput;
 class CGameWorld;
 
 // Plays a recorded match on a world through its input, tick by tick, each
-// with the recorded length. The world's clock must read Clock() (install it
-// with HZR_Timer::SetClockSource) from Begin on.
+// with the recorded length.
 class CReplayPlayer
 {
 public:
     // The record must outlive the player.
     CReplayPlayer(CGameWorld& world, CGameInput& input, const MatchRecord& record);
 
-    // Puts the match's start state on the world and restarts its clock;
-    // false when the start state does not fit this game's figures.
+    // Puts the match's start state on the world; false when the start state does not fit this game's figures.
     bool Begin();
     // The next tick; false when there is none left.
     bool Step();
@@ -28,7 +26,6 @@ public:
     std::uint32_t Played() const { return played; }
     // The recorded time played so far and in all, in milliseconds.
     std::int64_t PlayedMilliseconds() const { return playedMs; }
-    std::int32_t Clock() const { return clock; }
     // The world now hashes to the recorded final state.
     bool Matches() const;
 
@@ -43,5 +40,4 @@ private:
     std::int32_t nextMs = 0;
     std::uint32_t played = 0;
     std::int64_t playedMs = 0;
-    std::int32_t clock = 0;
 };

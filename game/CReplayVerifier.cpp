@@ -4,9 +4,7 @@
 #include "CGameWorld.h"
 #include "CReplayPlayer.h"
 #include "ReplayFile.h"
-#include "HZRD3D_GraphicsSystem.h"
-#include "HeadlessDevice.h"
-#include "RecordingSoundSystem.h"
+#include "SilentSoundSystem.h"
 #include "StateHash.h"
 
 #include <cstdio>
@@ -128,21 +126,10 @@ std::string Check(const MatchRecord& record, CGameWorld& world, CGameInput& inpu
 CReplayVerifier::Result CReplayVerifier::Run(const MatchRecord& record)
 {
     Result result;
-    auto& graphics = HZRD3D_GraphicsSystem::GetInstance();
-    // A device someone else made stays theirs.
-    const bool ownDevice = graphics.GetDevice() == nullptr;
-    const std::shared_ptr<HeadlessDevice> device = graphics.CreateHeadlessContext();
-    if (!device)
     {
-        result.reason = "no headless graphics device";
-        return result;
-    }
-    device->SetRecording(false);
-    {
-        CGameWorld world(std::make_unique<RecordingSoundSystem>());
+        CGameWorld world(std::make_unique<SilentSoundSystem>());
         CGameInput input(world);
         CReplayPlayer player(world, input, record);
-        HZR_Timer::SetClockSource([&player] { return player.Clock(); });
         if (player.Begin())
         {
             result.reason = Check(record, world, input, player);
@@ -158,9 +145,6 @@ CReplayVerifier::Result CReplayVerifier::Run(const MatchRecord& record)
         }
         else
             result.reason = "its start state does not fit this game's figures";
-        HZR_Timer::SetClockSource({});
     }
-    if (ownDevice)
-        graphics.ReleaseContext();
     return result;
 }

@@ -5,12 +5,11 @@
 #include <cstdint>
 #include <string>
 
-// Re-simulates a recorded match without a window (a headless device, no
-// sound, a stepped clock) and checks what the file says against what the
-// play gives: the mode its first tick chose, each turn's end and state, that
+// Re-simulates a recorded match without a window, device, sound or clock
+// (the ticks' lengths are in the record) and checks what the file says
+// against what the play gives: the mode its first tick chose, each turn's end and state, that
 // the match runs to its last tick and ends as recorded, and the final state.
-// Names the first thing that differs. Uses the process's graphics system and
-// clock while it runs.
+// Names the first thing that differs.
 class CReplayVerifier
 {
 public:

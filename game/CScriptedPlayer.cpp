@@ -109,7 +109,7 @@ bool CScriptedPlayer::ReadyToAim(CGameWorld& world) const
 
 Vec3 CScriptedPlayer::AimPoint(CGameWorld& world) const
 {
-    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
+    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition();
     const float side = world.playerOneTurn ? 1.0f : -1.0f;
     switch (plan.aim)
     {
@@ -125,7 +125,7 @@ Vec3 CScriptedPlayer::AimPoint(CGameWorld& world) const
         return hand;
     const CHero& opponent = world.playerOneTurn ? *world.hero2 : *world.hero1;
     // The middle of the opponent's body.
-    const Vec3 body = opponent.GetWorldPosition(&world.drawHelper) + Vec3(0.0f, 1.5f, 0.0f);
+    const Vec3 body = opponent.GetWorldPosition() + Vec3(0.0f, 1.5f, 0.0f);
     return LobAimPoint(world, body, plan.aimReach);
 }
 
@@ -141,7 +141,7 @@ Vec3 CScriptedPlayer::LobAimPoint(CGameWorld& world, const Vec3& target, float r
         std::sqrt(std::max(0.0, v * v * v * v - g * (g * range * range + 2.0 * rise * v * v)));
     const double angle = std::atan((v * v + root) / (g * range));
     const double side = target.x > from.x ? 1.0 : -1.0;
-    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
+    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition();
     return Vec3(hand.x + static_cast<float>(side * reach * std::cos(angle)),
                 hand.y + static_cast<float>(reach * std::sin(angle)), 0.0f);
 }

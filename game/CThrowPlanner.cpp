@@ -4,7 +4,6 @@
 #include "GameConstants.h"
 #include "HZR_PrimitiveCircle.h"
 #include "SilentSoundSystem.h"
-#include "StatusText.h"
 
 #include <cmath>
 
@@ -36,17 +35,17 @@ constexpr float kBelowTarget = 10.0f;
 constexpr int kWholeFlight = kMaxFlightTicks;
 constexpr float kSteeredAngle = 62.0f;
 
-Vec3 BunchCentre(CGameWorld& world)
+Vec3 BunchCentre(const CGameWorld& world)
 {
     Vec3 p = world.banana->circle->GetBounds().GetCenter();
-    world.banana->PointToWorld(p, &world.drawHelper);
+    world.banana->PointToWorld(p);
     return p;
 }
 
-Vec3 BodyCentre(CGameWorld& world, const CHero& hero)
+Vec3 BodyCentre(const CHero& hero)
 {
     BoundingCircle c = hero.body->GetBounds();
-    hero.CircleToWorld(c, &world.drawHelper);
+    hero.CircleToWorld(c);
     return c.GetCenter();
 }
 
@@ -56,10 +55,10 @@ const CHero& Opponent(const CGameWorld& world)
 }
 
 // Towards the opponent: +1 to the right, -1 to the left.
-float SideOf(CGameWorld& world)
+float SideOf(const CGameWorld& world)
 {
-    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
-    return BodyCentre(world, Opponent(world)).x >= hand.x ? 1.0f : -1.0f;
+    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition();
+    return BodyCentre(Opponent(world)).x >= hand.x ? 1.0f : -1.0f;
 }
 
 // A hit beats a miss; then the closer to the middle, the better.
@@ -113,9 +112,7 @@ struct CThrowPlanner::Search
 
 CThrowPlanner::CThrowPlanner()
 {
-    const StatusTextMute mute;
     sim = std::make_unique<CGameWorld>(std::make_unique<SilentSoundSystem>());
-    sim->timer.SetFixedStep(kTickMilliseconds);
     simInput = std::make_unique<CGameInput>(*sim);
 }
 
@@ -140,7 +137,6 @@ void CThrowPlanner::Load(const CGameWorld& world, CWorldSnapshot& into)
 
 void CThrowPlanner::Begin(const CGameWorld& world)
 {
-    const StatusTextMute mute;
     Load(world, start);
     throws.clear();
     search.reset();
@@ -149,7 +145,6 @@ void CThrowPlanner::Begin(const CGameWorld& world)
 
 bool CThrowPlanner::Work(int tickBudget)
 {
-    const StatusTextMute mute;
     const long long until = ticksPlayed + tickBudget;
     while (!done && ticksPlayed < until)
     {
@@ -262,7 +257,6 @@ CThrowPlanner::Throw CThrowPlanner::Solve(const CWorldSnapshot& from, float powe
 
 CThrowPlanner::Throw CThrowPlanner::AimNow(const CGameWorld& world)
 {
-    const StatusTextMute mute;
     CWorldSnapshot now;
     Load(world, now);
     return Solve(now, world.power);
@@ -270,7 +264,7 @@ CThrowPlanner::Throw CThrowPlanner::AimNow(const CGameWorld& world)
 
 Vec3 CThrowPlanner::AimPoint(CGameWorld& world, float angle)
 {
-    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
+    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition();
     const double radians = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
     const float side = SideOf(world);
     return Vec3(hand.x + side * kAimReach * static_cast<float>(std::cos(radians)),
@@ -290,7 +284,6 @@ CThrowPlanner::Outcome CThrowPlanner::PlayThrow(const CWorldSnapshot& from, cons
 CThrowPlanner::Outcome CThrowPlanner::PredictFlight(const CGameWorld& world, std::uint8_t steer,
                                                     int steerTicks)
 {
-    const StatusTextMute mute;
     CWorldSnapshot now;
     now.Take(world);
     now.Put(*sim);
@@ -309,7 +302,7 @@ CThrowPlanner::Outcome CThrowPlanner::PlayFlight(std::uint8_t steer, int steerTi
     const CHero& opponent = Opponent(*sim);
     const int health = opponent.health;
     const float side = SideOf(*sim);
-    Vec3 target = BodyCentre(*sim, opponent);
+    Vec3 target = BodyCentre(opponent);
     Vec3 last = BunchCentre(*sim);
     bool crossed = false;
     float crossing = 0.0f;
@@ -326,7 +319,7 @@ CThrowPlanner::Outcome CThrowPlanner::PlayFlight(std::uint8_t steer, int steerTi
             return {true, (last.x - target.x) * side};
         if (!sim->banana)
             break;
-        target = BodyCentre(*sim, opponent);
+        target = BodyCentre(opponent);
         const Vec3 p = BunchCentre(*sim);
         if (!crossed && last.y >= target.y && p.y < target.y)
         {

@@ -10,6 +10,6 @@ class CommandSource
 {
 public:
     virtual ~CommandSource() = default;
-    // The world is only read (its draw helper converts points).
+    // The world is only read.
     virtual void AddInput(CGameWorld& world, TickCommand& command) = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GameConstants.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -8,8 +10,10 @@
 //
 // Producers: the dialog turns key and mouse events into these; a scripted
 // player, a replay or a computer opponent makes them directly. Each tick's
-// input is one TickCommand: the discrete events that came since the previous
-// tick, in order, and the keys held when the tick reads the keyboard. Hand
+// input is one TickCommand: how long the tick lasts (time is input like the
+// keys: the world reads no clock), the discrete events that came since the
+// previous tick, in order, and the keys held when the tick reads the
+// keyboard. Hand
 // it to CGameInput::ApplyTick, which applies the events, then the keys, then
 // runs the world's tick. A producer that reacts between ticks (a window's
 // mouse handler) applies each event at once with CGameInput::ApplyEvent and
@@ -66,6 +70,8 @@ inline constexpr int kMaxTickEvents = 8;
 
 struct TickCommand
 {
+    // The tick's length: the time since the previous tick.
+    std::int32_t milliseconds = kTickMilliseconds;
     // CommandKey bits held during this tick.
     std::uint8_t keys = 0;
     std::uint8_t eventCount = 0;

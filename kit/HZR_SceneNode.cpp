@@ -49,32 +49,21 @@ void HZR_SceneNode::Draw(int level, HZR_DrawHelper* helper)
     helper->PopMatrix();
 }
 
-void HZR_SceneNode::PointToWorld(Vec3& point, HZR_DrawHelper* helper) const
+void HZR_SceneNode::PointToWorld(Vec3& point) const
 {
-    if (helper == nullptr)
-        return;
     for (const HZR_SceneNode* node = this; node != nullptr; node = node->parent)
-    {
-        helper->PushMatrix();
-        node->transform.Apply(helper);
-        helper->TransformPoint(point);
-        helper->PopMatrix();
-    }
+        node->transform.PlacedIn(Matrix4::Identity()).TransformCoord(point.x, point.y, point.z);
 }
 
-void HZR_SceneNode::CircleToWorld(BoundingCircle& circle, HZR_DrawHelper* helper) const
+void HZR_SceneNode::CircleToWorld(BoundingCircle& circle) const
 {
-    if (helper == nullptr)
-        return;
     for (const HZR_SceneNode* node = this; node != nullptr; node = node->parent)
     {
         Vec3 center = circle.GetCenter();
         Vec3 rim(center.x + circle.GetRadius(), center.y, 0.0f);
-        helper->PushMatrix();
-        node->transform.Apply(helper);
-        helper->TransformPoint(center);
-        helper->TransformPoint(rim);
-        helper->PopMatrix();
+        const Matrix4 placement = node->transform.PlacedIn(Matrix4::Identity());
+        placement.TransformCoord(center.x, center.y, center.z);
+        placement.TransformCoord(rim.x, rim.y, rim.z);
         circle.SetRadius((center - rim).Length());
         circle.SetCenter(center.x, center.y, center.z);
     }

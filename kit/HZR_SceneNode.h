@@ -40,10 +40,11 @@ public:
 
     // Primitive first, then the children in order, all inside this node's transform.
     void Draw(int level, HZR_DrawHelper* helper);
-    // Both conversions expect the helper's current matrix to be the identity.
-    void PointToWorld(Vec3& point, HZR_DrawHelper* helper) const;
+    // Plain arithmetic, no drawing state: each node's placement maps the
+    // point in turn, with the matrices drawing uses.
+    void PointToWorld(Vec3& point) const;
     // The radius follows the x-axis scale of every node on the way up.
-    void CircleToWorld(BoundingCircle& circle, HZR_DrawHelper* helper) const;
+    void CircleToWorld(BoundingCircle& circle) const;
     // Rotation 0 on this node and every node below it.
     void ResetRotation();
 

@@ -41,9 +41,7 @@ HZR_Timer& HZR_Timer::Start()
 
 float HZR_Timer::Tick()
 {
-    const std::int32_t now = fixedStep > 0 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(reading) +
-                                                                       static_cast<std::uint32_t>(fixedStep))
-                                           : Now();
+    const std::int32_t now = Now();
     // Modulo 2^32, so a wrapped clock still gives the true, positive step.
     const auto elapsed =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(reading));

@@ -11,9 +11,6 @@ public:
     float Tick();
     // The milliseconds the last Tick measured (a replay repeats them exactly).
     std::int32_t LastMilliseconds() const { return lastElapsed; }
-    // From now on Tick measures this step instead of reading the clock (a
-    // world played ahead of time); 0 reads the clock again.
-    void SetFixedStep(std::int32_t milliseconds) { fixedStep = milliseconds; }
 
     // Replaces the millisecond clock (tests step time by hand). An empty
     // function restores the monotonic clock.
@@ -23,5 +20,4 @@ public:
 private:
     std::int32_t reading = 0;
     std::int32_t lastElapsed = 0;
-    std::int32_t fixedStep = 0;
 };

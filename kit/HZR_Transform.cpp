@@ -26,3 +26,9 @@ void HZR_Transform::Apply(HZR_DrawHelper* helper) const
     helper->ApplyTransform(translation.x, translation.y, translation.z, scale.x, scale.y, scale.z, rotation,
                            pivot.x, pivot.y, pivot.z);
 }
+
+Matrix4 HZR_Transform::PlacedIn(const Matrix4& outer) const
+{
+    return Matrix4::Placed(outer, translation.x, translation.y, translation.z, scale.x, scale.y, scale.z, rotation,
+                           pivot.x, pivot.y, pivot.z);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Matrix4.h"
 #include "Vec3.h"
 
 class HZR_DrawHelper;
@@ -26,6 +27,8 @@ public:
 
     // Hands the ten values to the helper's ApplyTransform.
     void Apply(HZR_DrawHelper* helper) const;
+    // This placement in front of outer (Matrix4::Placed), as drawing applies it.
+    Matrix4 PlacedIn(const Matrix4& outer) const;
 
 private:
     Vec3 translation;

@@ -3,7 +3,6 @@
 #include "CGameInput.h"
 #include "CGameWorld.h"
 #include "CScriptedPlayer.h"
-#include "HZR_Timer.h"
 #include "SilentSoundSystem.h"
 #include "StateHash.h"
 
@@ -19,8 +18,6 @@ constexpr int kTicks = 1200;
 
 std::uint64_t GoldenHash()
 {
-    std::int32_t now = 0;
-    HZR_Timer::SetClockSource([&now] { return now; });
     StateHash hash;
     {
         CGameWorld world(std::make_unique<SilentSoundSystem>());
@@ -38,11 +35,10 @@ std::uint64_t GoldenHash()
         {
             TickCommand command;
             player.AddInput(world, command);
-            now += kTickLengths[i % std::size(kTickLengths)];
+            command.milliseconds = kTickLengths[i % std::size(kTickLengths)];
             input.ApplyTick(command);
             hash.World(world);
         }
     }
-    HZR_Timer::SetClockSource({});
     return hash.value;
 }

@@ -68,7 +68,6 @@ LockstepSession::~LockstepSession()
 {
     transport.SetHandlers({});
     recorder.SetStartTimeSource({});
-    world.timer.SetFixedStep(0);
 }
 
 std::int64_t LockstepSession::Now() const
@@ -318,7 +317,6 @@ void LockstepSession::Begin(std::int64_t start)
     phase = Phase::Playing;
     lastHeard = Now();
     clock = 0;
-    world.timer.Start();
     if (onLog)
         onLog(options.role == Role::Host ? "playing with " + PeerLabel() : "joined " + PeerLabel());
 }
@@ -579,8 +577,9 @@ void LockstepSession::Play(std::uint32_t tick, std::int32_t ms, const TickComman
     const bool wasOver = world.state == GameState::GameOver;
     clock += ms;
     // The step is the tick's, whatever this machine's clock says.
-    world.timer.SetFixedStep(ms);
-    input.ApplyTick(command);
+    TickCommand timed = command;
+    timed.milliseconds = ms;
+    input.ApplyTick(timed);
     recorder.AfterTick();
     played = tick;
     if (SequencerNow() != before || (world.state == GameState::GameOver && !wasOver))

@@ -202,13 +202,7 @@ bool HZRD3D_DrawHelper::ApplyTransform(float tx, float ty, float tz, float sx, f
     {
         return false;
     }
-    // Each step lands in front of the top, so a point meets them in reverse:
-    // -pivot, scale, rotate, +pivot, +translation, then the old top.
-    matrixStack->TranslateLocal(tx, ty, tz);
-    matrixStack->TranslateLocal(px, py, pz);
-    matrixStack->RotateZLocal(radians);
-    matrixStack->ScaleLocal(sx, sy, sz);
-    matrixStack->TranslateLocal(-px, -py, -pz);
+    matrixStack->PlaceLocal(tx, ty, tz, sx, sy, sz, radians, px, py, pz);
     return LoadWorldMatrix(*device);
 }
 

@@ -1,4 +1,4 @@
-#include "SoundSystem.h"
+#include "CreateSoundSystem.h"
 
 #include "AutoSoundSystem.h"
 

@@ -86,7 +86,7 @@ TEST_F(ComputerOpponentTest, InTheComputersTurnThePlayersKeysAndAimDoNothing)
     ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Aiming; }, 400));
     PressKey(Qt::Key_Space);
     HZRMFC_UIWindow& view = dialog->editorHandler.viewWindow;
-    const Vec3 hand = world->hero2->GetHandWorldPosition(&world->drawHelper);
+    const Vec3 hand = world->hero2->GetHandWorldPosition();
     QTest::mousePress(&view, Qt::LeftButton, {},
                       PixelOf(dialog->editorHandler, hand.x - 6.0f, hand.y + 6.0f));
     EXPECT_FALSE(world->aimMarker.IsVisible());

@@ -207,7 +207,7 @@ TEST_F(DialogTest, PlaysATurnFromWalkToThrow)
 
     // Aim down and to the left, so the bunch soon leaves the world.
     HZRMFC_UIWindow& view = dialog->editorHandler.viewWindow;
-    const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+    const Vec3 hand = world->hero1->GetHandWorldPosition();
     const QPoint press = PixelOf(dialog->editorHandler, hand.x - 4.0f, hand.y - 3.0f);
     const QPoint release = PixelOf(dialog->editorHandler, hand.x - 8.0f, hand.y - 6.0f);
     QTest::mousePress(&view, Qt::LeftButton, {}, press);
@@ -322,7 +322,7 @@ TEST_F(DialogTest, ResetInFlightClearsTheBunchAndTheTexts)
     Tick();
     ReleaseKey(Qt::Key_Space);
     // Straight up: a long flight.
-    const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+    const Vec3 hand = world->hero1->GetHandWorldPosition();
     HZRMFC_UIWindow& view = dialog->editorHandler.viewWindow;
     const QPoint up = PixelOf(dialog->editorHandler, hand.x, hand.y + 8.0f);
     QTest::mousePress(&view, Qt::LeftButton, {}, up);

@@ -178,7 +178,7 @@ TEST_F(GuideTest, LastThrowsAndTheCoachAfterAMiss)
         PressKey(Qt::Key_Space);
         Tick();
         ReleaseKey(Qt::Key_Space);
-        const Vec3 hand = world->ActiveHero()->GetHandWorldPosition(&world->drawHelper);
+        const Vec3 hand = world->ActiveHero()->GetHandWorldPosition();
         const float side = world->playerOneTurn ? 1.0f : -1.0f;
         dialog->input.ApplyEvent({CommandType::AimPress, hand.x + side * 10.0f, hand.y + 4.0f});
         world->power = power;
@@ -187,7 +187,7 @@ TEST_F(GuideTest, LastThrowsAndTheCoachAfterAMiss)
         ASSERT_TRUE(TickUntil([&] { return world->playerOneTurn != wasPlayerOne; }, 2000));
     };
     StartAiming();
-    const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+    const Vec3 hand = world->hero1->GetHandWorldPosition();
     throwWeakly(2.0f);
     const std::vector<Vec3> first = trail.Path(1);
     ASSERT_GT(first.size(), 3u);
@@ -329,7 +329,7 @@ protected:
         PressKey(Qt::Key_Space);
         Tick();
         ReleaseKey(Qt::Key_Space);
-        const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+        const Vec3 hand = world->hero1->GetHandWorldPosition();
         const QPoint aim = PixelOf(dialog->editorHandler, hand.x + 20.0f, hand.y + 14.0f);
         dialog->editorHandler.OnMouseButton(true, MouseFlagLeft, aim.x(), aim.y());
         Tick(12);

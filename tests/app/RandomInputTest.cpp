@@ -214,9 +214,9 @@ protected:
     void AimedThrow()
     {
         CGameWorld& w = *world;
-        const Vec3 hand = w.ActiveHero()->GetHandWorldPosition(&w.drawHelper);
+        const Vec3 hand = w.ActiveHero()->GetHandWorldPosition();
         const CHero& other = w.playerOneTurn ? *w.hero2 : *w.hero1;
-        const Vec3 target = other.GetWorldPosition(&w.drawHelper);
+        const Vec3 target = other.GetWorldPosition();
         const float dx = target.x - hand.x;
         const float dy = target.y - hand.y;
         const float speed = w.power * kThrowFactor;
@@ -429,7 +429,7 @@ protected:
         {
             // Where the world tests it: the circle's centre, spun with the bunch.
             Vec3 at = w.banana->circle->GetBounds().GetCenter();
-            w.banana->PointToWorld(at, &world->drawHelper);
+            w.banana->PointToWorld(at);
             if (w.banana->bunchSize < 1 || w.banana->bunchSize > kMaxBunch)
                 return "a bunch holds one to three";
             if (state != GameState::Aiming && state != GameState::Flying)

@@ -102,7 +102,7 @@ TEST_F(RendererAgreementTest, RasterAndOpenGlDrawTheSameMatch)
     Tick();
     ReleaseKey(Qt::Key_Space);
     CEditorHandler& editor = dialog->editorHandler;
-    const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+    const Vec3 hand = world->hero1->GetHandWorldPosition();
     const QPoint aim = PixelOf(editor, hand.x + 60.0f, hand.y + 40.0f);
     editor.OnMouseButton(true, MouseFlagLeft, aim.x(), aim.y());
     Tick(12);

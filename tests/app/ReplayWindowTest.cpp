@@ -50,7 +50,7 @@ protected:
             Tick();
         }
         HZRMFC_UIWindow& view = dialog->editorHandler.viewWindow;
-        const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+        const Vec3 hand = world->hero1->GetHandWorldPosition();
         QTest::mousePress(&view, Qt::LeftButton, {},
                           PixelOf(dialog->editorHandler, hand.x + 4.0f, hand.y + 3.0f));
         Tick();

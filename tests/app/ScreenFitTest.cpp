@@ -179,7 +179,8 @@ protected:
         world->rock->SetFillColor(magenta);
         world->rock->SetShadeColor(magenta);
         world->rock->SetCenter(world->worldViewBox.GetCenter().x, world->worldViewBox.GetCenter().y, 0.0f);
-        world->drawHelper.SetDetailLevel(0);
+        dialog->worldHandler.drawHelper.SetDetailLevel(0);
+        dialog->editorHandler.drawHelper.SetDetailLevel(0);
     }
 
     // Each view is as large as its area allows: it reaches the window's
@@ -228,7 +229,7 @@ protected:
     {
         StartAiming();
         HZRMFC_UIWindow& view = dialog->editorHandler.viewWindow;
-        const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+        const Vec3 hand = world->hero1->GetHandWorldPosition();
         const QPoint at = PixelOf(dialog->editorHandler, hand.x, hand.y);
         ASSERT_TRUE(view.rect().contains(at)) << at.x() << "," << at.y();
         QTest::mousePress(&view, Qt::LeftButton, {}, at);

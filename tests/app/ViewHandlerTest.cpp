@@ -203,7 +203,7 @@ TEST_F(ViewHandlerTest, ReleasesDuringTheSwingAreIgnored)
     ReleaseKey(Qt::Key_Space);
     sound->ClearCalls();
     CEditorHandler& handler = dialog->editorHandler;
-    const Vec3 hand = world->hero1->GetHandWorldPosition(&world->drawHelper);
+    const Vec3 hand = world->hero1->GetHandWorldPosition();
     const QPoint up = PixelOf(handler, hand.x, hand.y + 10.0f);
 
     handler.OnMouseButton(false, MouseFlagLeft, up.x(), up.y());

@@ -39,7 +39,8 @@ MatchEnd PlayMatch(GameDriver& game, CommandSource& one, CommandSource& two, CRa
             if (auto* computer = dynamic_cast<CComputerPlayer*>(source))
                 end.longestTurn = std::max(end.longestTurn, computer->TurnTicks());
         }
-        game.Tick(command, tickLengths ? tickLengths->Between(5, 90) : kTickMilliseconds);
+        command.milliseconds = tickLengths ? tickLengths->Between(5, 90) : kTickMilliseconds;
+        game.Tick(command);
     }
     end.over = game.World().state == GameState::GameOver;
     return end;
@@ -260,13 +261,12 @@ TEST(ComputerPlayer, ASnapshotPlaysOnAsTheWorldItWasTakenFrom)
     GameDriver game;
     game.Start();
     game.MoveAndLoad(2, 8.0f);
-    game.AimAndRelease(game.Active().GetHandWorldPosition(&game.World().drawHelper).x + 5.0f, 20.0f);
+    game.AimAndRelease(game.Active().GetHandWorldPosition().x + 5.0f, 20.0f);
     for (int i = 0; i < 50; ++i)
         game.Tick();
     ASSERT_EQ(game.World().state, GameState::Flying);
 
     CGameWorld copy(std::make_unique<RecordingSoundSystem>());
-    copy.timer.SetFixedStep(kTickMilliseconds);
     CGameInput copyInput(copy);
     CWorldSnapshot snapshot;
     snapshot.Take(game.World());

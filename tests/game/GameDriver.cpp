@@ -1,22 +1,15 @@
 #include "GameDriver.h"
 
-#include "HZRD3D_GraphicsSystem.h"
-#include "HeadlessDevice.h"
 #include "RecordingSoundSystem.h"
-#include "StatusText.h"
 
 #include <cstdio>
 
-GameDriver::GameDriver(bool recordDrawing)
+GameDriver::GameDriver()
 {
-    HZR_Timer::SetClockSource([this] { return now; });
-    SetStatusSink([this](const std::wstring& text) { status.push_back(text); });
-    device = HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext();
-    // Matches run thousands of ticks: keep the record only when a test reads it.
-    device->SetRecording(recordDrawing);
     auto recording = std::make_unique<RecordingSoundSystem>();
     sound = recording.get();
     world = std::make_unique<CGameWorld>(std::move(recording));
+    world->statusOut = [this](const std::wstring& text) { status.push_back(text); };
     input = std::make_unique<CGameInput>(*world);
 }
 
@@ -24,10 +17,6 @@ GameDriver::~GameDriver()
 {
     input.reset();
     world.reset();
-    device.reset();
-    HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
-    HZR_Timer::SetClockSource({});
-    SetStatusSink({});
 }
 
 namespace
@@ -44,12 +33,13 @@ void GameDriver::Tick(const Keys& keys, int ms)
 {
     TickCommand command;
     command.keys = KeyBits(keys);
-    Tick(command, ms);
+    command.milliseconds = ms;
+    Tick(command);
 }
 
-void GameDriver::Tick(const TickCommand& command, int ms)
+void GameDriver::Tick(const TickCommand& command)
 {
-    now += ms;
+    now += command.milliseconds;
     input->ApplyTick(command);
     if (afterTick)
         afterTick();

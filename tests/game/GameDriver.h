@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-class HeadlessDevice;
 class RecordingSoundSystem;
 
 // The arrow keys and SPACE as held during one tick.
@@ -24,15 +23,13 @@ struct Keys
     bool space = false;
 };
 
-// Plays the world without a window: a headless device for the world-space
-// conversions, a hand-stepped clock, a recording sound system, and one tick
-// at a time through the game's commands; whole turns are played by the
-// scripted player.
+// Plays the world without a window or device: a recording sound system, and
+// one tick at a time through the game's commands; whole turns are played by
+// the scripted player.
 class GameDriver
 {
 public:
-    // With recordDrawing, the headless device keeps its call record.
-    explicit GameDriver(bool recordDrawing = false);
+    GameDriver();
     ~GameDriver();
 
     GameDriver(const GameDriver&) = delete;
@@ -43,14 +40,13 @@ public:
     CHero& Hero2() { return *world->hero2; }
     CHero& Active() { return *world->ActiveHero(); }
     RecordingSoundSystem& Sound() { return *sound; }
-    HeadlessDevice& Device() { return *device; }
 
     CGameInput& Input() { return *input; }
 
     // One tick with these keys held, ms after the previous one.
     void Tick(const Keys& keys = {}, int ms = kTickMilliseconds);
-    // One tick with this input.
-    void Tick(const TickCommand& command, int ms = kTickMilliseconds);
+    // One tick with this input (its length included).
+    void Tick(const TickCommand& command);
     // Ticks until the state is that one; false after maxTicks without it.
     bool TickUntil(GameState state, int maxTicks = 2000);
     // One tick with Enter pressed.
@@ -88,11 +84,10 @@ public:
     const std::vector<std::wstring>& Status() const { return status; }
     // Called after every tick (the golden trace hashes the world there).
     void SetAfterTick(std::function<void()> hook) { afterTick = std::move(hook); }
-    // The stepped clock, in milliseconds.
+    // The ticks' lengths so far, from 1000, in milliseconds.
     std::int32_t Now() const { return now; }
 
 private:
-    std::shared_ptr<HeadlessDevice> device;
     std::int32_t now = 1000;
     RecordingSoundSystem* sound = nullptr;
     std::unique_ptr<CGameWorld> world;

@@ -91,7 +91,7 @@ public:
         MoveJumpDropAndLoad(bunch);
         WaitForPower(9.0f);
         const CHero& opponent = game.World().playerOneTurn ? game.Hero2() : game.Hero1();
-        const Vec3 body = opponent.GetWorldPosition(&game.World().drawHelper) + Vec3(0.0f, 1.5f, 0.0f);
+        const Vec3 body = opponent.GetWorldPosition() + Vec3(0.0f, 1.5f, 0.0f);
         const Vec3 aim = game.LobAimPoint(body);
         game.AimAndRelease(aim.x, aim.y);
         Ticks(5);
@@ -108,7 +108,7 @@ public:
     {
         MoveJumpDropAndLoad(2);
         WaitForPower(8.0f);
-        const Vec3 hand = game.Active().GetHandWorldPosition(&game.World().drawHelper);
+        const Vec3 hand = game.Active().GetHandWorldPosition();
         game.AimAndRelease(0.0f, hand.y + 6.0f);
         for (int i = 0; i < 200 && game.World().state != GameState::Flying; ++i)
             Ticks(1);
@@ -123,7 +123,7 @@ public:
     void MissingTurn(int bunch = 1)
     {
         MoveJumpDropAndLoad(bunch);
-        const Vec3 hand = game.Active().GetHandWorldPosition(&game.World().drawHelper);
+        const Vec3 hand = game.Active().GetHandWorldPosition();
         game.AimAndRelease(hand.x + (game.World().playerOneTurn ? -10.0f : 10.0f), hand.y);
         FlyOut();
     }
@@ -147,7 +147,9 @@ std::uint64_t Replay(const std::vector<std::pair<TickCommand, std::int32_t>>& pl
     game.Sound().ClearCalls();
     for (const auto& [command, at] : played)
     {
-        game.Tick(command, at - game.Now());
+        TickCommand timed = command;
+        timed.milliseconds = at - game.Now();
+        game.Tick(timed);
         HashWorld(hash, game);
     }
     return hash.value;

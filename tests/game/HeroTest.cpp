@@ -205,13 +205,13 @@ TEST(Hero, ASwungHandPointsSixUnitsAheadAtShoulderHeight)
     const Case cases[] = {{&game.Hero1(), -112.0f + 1.65f, 1.0f}, {&game.Hero2(), 112.0f - 1.65f, -1.0f}};
     for (const Case& c : cases)
     {
-        const Vec3 down = c.hero->GetHandWorldPosition(&game.World().drawHelper);
+        const Vec3 down = c.hero->GetHandWorldPosition();
         EXPECT_NEAR(down.x, c.shoulderX, 1e-4f);
         EXPECT_NEAR(down.y, -31.5f - 3.2f, 1e-4f);
         while (c.hero->rightArm->SwingStep())
         {
         }
-        const Vec3 ahead = c.hero->GetHandWorldPosition(&game.World().drawHelper);
+        const Vec3 ahead = c.hero->GetHandWorldPosition();
         EXPECT_NEAR(ahead.x, c.shoulderX + 6.0f * c.facing, 1e-4f);
         EXPECT_NEAR(ahead.y, -31.5f + 2.8f, 1e-4f);
     }

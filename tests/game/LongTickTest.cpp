@@ -42,7 +42,7 @@ TEST(LongTick, ALobStillHitsWhenItsFlightIsTickedInStalls)
         GameDriver game;
         game.Start();
         game.MoveAndLoad(3, 9.0f);
-        const Vec3 body = game.Hero2().GetWorldPosition(&game.World().drawHelper) + Vec3(0.0f, 1.5f, 0.0f);
+        const Vec3 body = game.Hero2().GetWorldPosition() + Vec3(0.0f, 1.5f, 0.0f);
         const Vec3 aim = game.LobAimPoint(body);
         game.AimAndRelease(aim.x, aim.y);
         ASSERT_TRUE(game.TickUntil(GameState::Flying));

@@ -287,7 +287,7 @@ TEST(Match, PauseFreezesTheThrowSwingAndHandsNoTimeOn)
     game.Start();
     game.MoveAndLoad(1);
     CGameWorld& world = game.World();
-    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&world.drawHelper);
+    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition();
     game.AimAndRelease(hand.x + 10.0f, hand.y + 10.0f);
     ASSERT_TRUE(world.throwing);
     for (int i = 0; i < 10; ++i)
@@ -324,7 +324,7 @@ TEST(Match, ResetDuringFlightStartsAFreshMatch)
     GameDriver game;
     game.Start();
     game.MoveAndLoad(2);
-    const Vec3 hand = game.Active().GetHandWorldPosition(&game.World().drawHelper);
+    const Vec3 hand = game.Active().GetHandWorldPosition();
     game.AimAndRelease(hand.x + 10.0f, hand.y + 10.0f);
     ASSERT_TRUE(game.TickUntil(GameState::Flying));
     game.Tick();
@@ -349,7 +349,7 @@ TEST(Match, ResetDuringTheSwingEndsItSoTheNextThrowSwingsInFull)
     GameDriver game;
     game.Start();
     game.MoveAndLoad(1);
-    const Vec3 hand = game.Active().GetHandWorldPosition(&game.World().drawHelper);
+    const Vec3 hand = game.Active().GetHandWorldPosition();
     game.AimAndRelease(hand.x + 10.0f, hand.y);
     game.Tick();
     CGameWorld& world = game.World();

@@ -31,5 +31,6 @@ TickCommand RandomPlay::Next(CGameWorld& world, int& ms)
         command.Add({type, x, y});
     }
     ms = static_cast<int>(random() % 101);
+    command.milliseconds = ms;
     return command;
 }

@@ -229,7 +229,7 @@ TEST(Replay, RandomMatchesReplayExactly)
         {
             int ms = 0;
             const TickCommand command = play.Next(r.game.World(), ms);
-            r.game.Tick(command, ms);
+            r.game.Tick(command);
         }
         files = r.files;
     }

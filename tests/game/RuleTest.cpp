@@ -179,7 +179,7 @@ TEST(Rules, TextsTable)
     const Vec3 banner(0.0f, 30.0f, 0.0f);
     GameDriver game;
     CGameWorld& world = game.World();
-    const Vec3 victim = game.Hero2().GetWorldPosition(&world.drawHelper);
+    const Vec3 victim = game.Hero2().GetWorldPosition();
     const std::pair<std::function<void()>, Case> cases[] = {
         {[&] { world.Reset(); },
          {L"Tamblewick - Vexlor", 50, HZR_Color::FromRGBA(255, 255, 0, 0), 0.01f, banner, false, false}},
@@ -190,7 +190,7 @@ TEST(Rules, TextsTable)
              world.state = GameState::Moving;
              world.countdown = 3.5f;
              world.countdownShown = 4;
-             world.Update();
+             world.Update(0);
          },
          {L"4", 100, green, 0.8f, Vec3(100.0f, 30.0f, 0.0f), false, false}},
         {[&] { world.NextTurn(); }, {L"Player #2's Turn", 50, green, 1.0f, banner, false, false}},
@@ -288,7 +288,7 @@ TEST(Rules, TheTurnEndLowersTheThrowersArmAndTheCloseUpFollowedTheBunch)
     HZR_Transform arm = game.Hero2().rightArm->GetTransform();
     arm.SetRotation(30.0f);
     game.Hero2().rightArm->SetTransform(arm);
-    const Vec3 hand = game.Hero1().GetHandWorldPosition(&game.World().drawHelper);
+    const Vec3 hand = game.Hero1().GetHandWorldPosition();
     game.AimAndRelease(hand.x + 3.0f, hand.y + 10.0f);
     ASSERT_TRUE(game.TickUntil(GameState::Flying));
     for (int i = 0; i < 60; ++i)
@@ -296,7 +296,7 @@ TEST(Rules, TheTurnEndLowersTheThrowersArmAndTheCloseUpFollowedTheBunch)
         game.Tick();
         CGameWorld& world = game.World();
         Vec3 at = world.banana->circle->GetBounds().GetCenter();
-        world.banana->PointToWorld(at, &world.drawHelper);
+        world.banana->PointToWorld(at);
         // Centred on the bunch as far as the level's edges allow.
         EXPECT_NEAR(world.editorViewBox.GetCenter().x, std::clamp(at.x, -99.0f, 99.0f), 1e-3f);
         EXPECT_NEAR(world.editorViewBox.GetCenter().y, std::clamp(at.y, -20.0f, 20.0f), 1e-3f);

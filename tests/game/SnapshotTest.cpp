@@ -49,7 +49,7 @@ TEST(Snapshot, ARandomMatchResumesBitExactlyFromARandomTick)
         {
             Tick t;
             t.command = play.Next(original.World(), t.ms);
-            original.Tick(t.command, t.ms);
+            original.Tick(t.command);
             if (tick == at)
             {
                 snapshot.Take(original.World(), &original.Input());
@@ -70,12 +70,12 @@ TEST(Snapshot, ARandomMatchResumesBitExactlyFromARandomTick)
         {
             int ms = 0;
             const TickCommand command = other.Next(resumed.World(), ms);
-            resumed.Tick(command, ms);
+            resumed.Tick(command);
         }
         snapshot.Put(resumed.World(), &resumed.Input());
         for (std::size_t i = 0; i < rest.size(); ++i)
         {
-            resumed.Tick(rest[i].command, rest[i].ms);
+            resumed.Tick(rest[i].command);
             ASSERT_EQ(HashOf(resumed.World()), hashes[i]) << "match " << m << ", tick " << at + 1 + i;
         }
         CWorldSnapshot a;

@@ -26,7 +26,7 @@ TEST(Throw, AHitCostsTheBunchShowsDamageAndPassesTheTurnInTheSameTick)
 
     const CGameText* damage = game.FindText(L"- 2");
     ASSERT_NE(damage, nullptr);
-    const Vec3 victim = game.Hero2().GetWorldPosition(&world.drawHelper);
+    const Vec3 victim = game.Hero2().GetWorldPosition();
     EXPECT_EQ(damage->position, Vec3(victim.x + 22.0f, victim.y - 18.0f, 0.0f));
     EXPECT_TRUE(damage->inEditorView);
     EXPECT_TRUE(damage->drifts);
@@ -124,7 +124,7 @@ TEST(Throw, LoadingGrowsTheBunchToThreeAndStopsWhenOut)
         EXPECT_EQ(world.banana->bunchSize, c.bunch);
         EXPECT_EQ(world.banana->circle->GetTextureName(), c.texture);
         // Made at the hand, and it stays there.
-        const Vec3 hand = game.Hero1().GetHandWorldPosition(&world.drawHelper);
+        const Vec3 hand = game.Hero1().GetHandWorldPosition();
         EXPECT_NEAR(world.banana->circle->GetCenter().x, hand.x, 1e-4f);
         EXPECT_NEAR(world.banana->circle->GetCenter().y, hand.y, 1e-4f);
     }
@@ -167,7 +167,7 @@ TEST(Throw, LaunchVelocityIsTheAimDirectionTimesNinePower)
         game.MoveAndLoad(1);
         CGameWorld& world = game.World();
         world.power = c.power;
-        const Vec3 hand = game.Active().GetHandWorldPosition(&world.drawHelper);
+        const Vec3 hand = game.Active().GetHandWorldPosition();
         game.AimAndRelease(hand.x + c.dx, hand.y + c.dy);
         EXPECT_TRUE(world.throwing);
         EXPECT_NEAR(world.launchVelocity.x, c.velocity.x, 1e-4f);
@@ -195,7 +195,7 @@ TEST(Throw, TheSwingReleasesTheBunchOnItsThirtySixthTick)
     game.Start();
     game.MoveAndLoad(1);
     CGameWorld& world = game.World();
-    const Vec3 hand = game.Active().GetHandWorldPosition(&world.drawHelper);
+    const Vec3 hand = game.Active().GetHandWorldPosition();
     game.AimAndRelease(hand.x + 1.0f, hand.y + 1.0f);
     for (int i = 1; i < 36; ++i)
     {
@@ -285,7 +285,7 @@ TEST(Throw, AimAidsLeaveWithAiming)
     CGameWorld& world = game.World();
     game.Start();
     game.MoveAndLoad(1);
-    const Vec3 hand = game.Active().GetHandWorldPosition(&world.drawHelper);
+    const Vec3 hand = game.Active().GetHandWorldPosition();
     game.AimAndRelease(hand.x + 10.0f, hand.y + 10.0f);
     input.ApplyEvent({CommandType::AimPress, hand.x, hand.y + 10.0f});
     ASSERT_TRUE(AimShown(world));

@@ -1,6 +1,7 @@
 #include "GameDriver.h"
 
-#include "HeadlessDevice.h"
+#include "HZR_DrawHelper.h"
+#include "MatrixStack.h"
 #include "RecordingSoundSystem.h"
 
 #include <gtest/gtest.h>
@@ -108,18 +109,55 @@ TEST(World, TheEditorViewStaysInTurnStartAndFollowsTheHeroWhileAiming)
     EXPECT_EQ(world.editorViewBox.GetCenter().y, -20.0f);
 }
 
-// The vertex 0 of a fan is its centre; the world matrix places it.
-Vec3 CentreOf(const RecordedCall& call)
+// Keeps the placement as drawing does and notes the world-space centre of
+// every circle and rectangle, in drawing order.
+class CentreRecorder : public HZR_DrawHelper
 {
-    const TexturedVertex& v = call.vertices.front();
-    Vec3 p(v.x, v.y, v.z);
-    call.world.TransformCoord(p.x, p.y, p.z);
-    return p;
-}
+public:
+    std::vector<Vec3> centres;
+
+    bool DrawCircle(float x, float y, float z, float) override { return Note(x, y, z); }
+    bool DrawRectangle(float x1, float y1, float, float x2, float y2, float) override
+    {
+        return Note((x1 + x2) / 2.0f, (y1 + y2) / 2.0f, 0.0f);
+    }
+    bool ApplyTransform(float tx, float ty, float tz, float sx, float sy, float sz, float radians, float px,
+                        float py, float pz) override
+    {
+        stack.PlaceLocal(tx, ty, tz, sx, sy, sz, radians, px, py, pz);
+        return true;
+    }
+    bool PushMatrix() override
+    {
+        stack.Push();
+        return true;
+    }
+    bool PopMatrix() override
+    {
+        stack.Pop();
+        return true;
+    }
+    bool ResetMatrixStack() override
+    {
+        stack.LoadIdentity();
+        return true;
+    }
+
+private:
+    bool Note(float x, float y, float z)
+    {
+        Vec3 p(x, y, z);
+        stack.Top().TransformCoord(p.x, p.y, p.z);
+        centres.push_back(p);
+        return true;
+    }
+
+    MatrixStack stack;
+};
 
 TEST(World, DrawPutsTheBananaBeforeTheRockAndTheRockLast)
 {
-    GameDriver game(true);
+    GameDriver game;
     CGameWorld& world = game.World();
     for (bool withBanana : {false, true})
     {
@@ -128,14 +166,9 @@ TEST(World, DrawPutsTheBananaBeforeTheRockAndTheRockLast)
             world.state = GameState::Aiming;
             game.Hero1().AddBanana(world);
         }
-        game.Device().ClearCalls();
-        world.Draw();
-        std::vector<Vec3> centres;
-        for (const RecordedCall& call : game.Device().Calls())
-        {
-            if (call.kind == RecordedCall::Kind::Draw)
-                centres.push_back(CentreOf(call));
-        }
+        CentreRecorder helper;
+        world.Draw(helper);
+        const std::vector<Vec3>& centres = helper.centres;
         ASSERT_GE(centres.size(), 2u);
         EXPECT_EQ(centres.back(), Vec3(0.0f, -27.0f, 0.0f)) << "rock last";
         if (withBanana)

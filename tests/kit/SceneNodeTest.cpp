@@ -73,7 +73,7 @@ TEST(HZR_SceneNode, DrawsPrimitiveThenChildrenInsideItsTransform)
     EXPECT_EQ(helper.stack.size(), 1u);
 }
 
-TEST(HZR_SceneNode, PointToWorldMapsByTheNodeThenItsAncestors)
+TEST(HZR_SceneNode, PointToWorldMapsByTheNodeThenItsAncestorsWithoutADrawHelper)
 {
     HZR_SceneNode parent(L"P", nullptr);
     HZR_Transform pt;
@@ -86,9 +86,8 @@ TEST(HZR_SceneNode, PointToWorldMapsByTheNodeThenItsAncestors)
     child->SetTransform(ct);
     parent.AddChild(child);
 
-    RecordingDrawHelper helper;
     Vec3 p(0, 0, 0);
-    child->PointToWorld(p, &helper);
+    child->PointToWorld(p);
     EXPECT_NEAR(p.x, 10.0f, 1e-5f);
     EXPECT_NEAR(p.y, 1.0f, 1e-5f);
 
@@ -97,7 +96,7 @@ TEST(HZR_SceneNode, PointToWorldMapsByTheNodeThenItsAncestors)
     orphan->SetTransform(ct);
     parent.AddChild(orphan);
     Vec3 q(0, 0, 0);
-    orphan->PointToWorld(q, &helper);
+    orphan->PointToWorld(q);
     EXPECT_EQ(q, Vec3(1, 0, 0));
 }
 
@@ -120,8 +119,7 @@ TEST(HZR_SceneNode, CircleToWorldFollowsTheXScaleOnly)
         BoundingCircle circle;
         circle.SetCenter(1, 0, 0);
         circle.SetRadius(1);
-        RecordingDrawHelper helper;
-        node.CircleToWorld(circle, &helper);
+        node.CircleToWorld(circle);
         EXPECT_EQ(circle.GetCenter(), c.center) << "scale " << c.sx << "," << c.sy;
         EXPECT_EQ(circle.GetRadius(), c.radius) << "scale " << c.sx << "," << c.sy;
     }

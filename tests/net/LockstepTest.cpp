@@ -5,8 +5,6 @@
 #include "CMatchRecorder.h"
 #include "CReplayVerifier.h"
 #include "Envelope.h"
-#include "HZRD3D_GraphicsSystem.h"
-#include "HeadlessDevice.h"
 #include "LockstepSession.h"
 #include "NetComputer.h"
 #include "ReplayFile.h"
@@ -66,7 +64,7 @@ struct Side
         return std::nullopt;
     }
 
-    CGameWorld world;
+    CGameWorld world{std::make_unique<SilentSoundSystem>()};
     CGameInput input;
     CMatchRecorder recorder;
     NetComputer computer;
@@ -79,15 +77,10 @@ struct Side
 class Lockstep : public ::testing::Test
 {
 protected:
-    Lockstep() : device(HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext())
-    {
-        device->SetRecording(false);
-    }
     ~Lockstep() override
     {
         sides[0].reset();
         sides[1].reset();
-        HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
     }
 
     void Make(std::uint16_t joinVersion = Protocol::kVersion)
@@ -137,7 +130,6 @@ protected:
         EXPECT_TRUE(Join().ended.empty()) << Join().ended;
     }
 
-    std::shared_ptr<HeadlessDevice> device;
     std::int64_t now = 0;
     FakeLink link{5};
     std::unique_ptr<Side> sides[2];

@@ -4,8 +4,6 @@
 #include "CReplayVerifier.h"
 #include "Envelope.h"
 #include "FrameReader.h"
-#include "HZRD3D_GraphicsSystem.h"
-#include "HeadlessDevice.h"
 #include "InviteCode.h"
 #include "Protocol.h"
 #include "ReplayFile.h"
@@ -205,9 +203,7 @@ protected:
         static char name[] = "net_loopback_tests";
         static char* argv[] = {name, nullptr};
         static QCoreApplication app(argc, argv);
-        HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext()->SetRecording(false);
     }
-    static void TearDownTestSuite() { HZRD3D_GraphicsSystem::GetInstance().ReleaseContext(); }
 
     QString File(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 

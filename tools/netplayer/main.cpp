@@ -14,8 +14,6 @@
 #include "CMatchRecorder.h"
 #include "GameConstants.h"
 #include "GoldenCheck.h"
-#include "HZRD3D_GraphicsSystem.h"
-#include "HeadlessDevice.h"
 #include "LockstepSession.h"
 #include "NetComputer.h"
 #include "ReplayFile.h"
@@ -167,8 +165,6 @@ int main(int argc, char** argv)
         }
     }
 
-    // The rules still map points through the draw helper.
-    HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext()->SetRecording(false);
     const std::uint64_t golden = GoldenHash();
 
     std::FILE* tickLog = args.tickLog.isEmpty() ? nullptr : std::fopen(qPrintable(args.tickLog), "w");
@@ -280,6 +276,5 @@ int main(int argc, char** argv)
     }
     if (tickLog)
         std::fclose(tickLog);
-    HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
     return status;
 }

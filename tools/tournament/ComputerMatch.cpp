@@ -29,8 +29,6 @@ ComputerMatch::~ComputerMatch() = default;
 
 ComputerMatch::Result ComputerMatch::Play(int maxTicks)
 {
-    std::int32_t now = 0;
-    HZR_Timer::SetClockSource([&now] { return now; });
     world = std::make_unique<CGameWorld>(std::make_unique<SilentSoundSystem>());
     input = std::make_unique<CGameInput>(*world);
 
@@ -64,7 +62,7 @@ ComputerMatch::Result ComputerMatch::Play(int maxTicks)
                 result.aimMoveTicks.push_back(movedAt - shownAt);
         }
 
-        now += randomTicks ? tickLengths.Between(5, 90) : kTickMilliseconds;
+        command.milliseconds = randomTicks ? tickLengths.Between(5, 90) : kTickMilliseconds;
         input->ApplyTick(command);
 
         const Vec3 marker = world->aimMarker.GetCenter();
@@ -100,6 +98,5 @@ ComputerMatch::Result ComputerMatch::Play(int maxTicks)
         result.winner = world->hero2->health <= 0 ? 1 : world->hero1->health <= 0 ? 2 : 0;
     input.reset();
     world.reset();
-    HZR_Timer::SetClockSource({});
     return result;
 }

@@ -4,8 +4,6 @@
 // fields apart by spaces, and exits with 1 when a figure misses its target.
 //   jaxo_tournament [matches]      (200 per pairing unless given)
 #include "ComputerMatch.h"
-#include "HZRD3D_GraphicsSystem.h"
-#include "HeadlessDevice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +53,6 @@ struct LevelTally
 int main(int argc, char** argv)
 {
     const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    HZRD3D_GraphicsSystem::GetInstance().CreateHeadlessContext()->SetRecording(false);
 
     LevelTally tally[kLevels];
     int wins[kLevels] = {};
@@ -152,6 +149,5 @@ int main(int argc, char** argv)
         std::printf("Every target met\n");
     for (const std::string& m : missed)
         std::printf("Target missed: %s\n", m.c_str());
-    HZRD3D_GraphicsSystem::GetInstance().ReleaseContext();
     return missed.empty() ? 0 : 1;
 }

@@ -52,6 +52,16 @@ Matrix4 Matrix4::Multiply(const Matrix4& a, const Matrix4& b)
     return r;
 }
 
+Matrix4 Matrix4::Placed(const Matrix4& outer, float tx, float ty, float tz, float sx, float sy, float sz,
+                        float radians, float px, float py, float pz)
+{
+    Matrix4 m = Multiply(Translation(tx, ty, tz), outer);
+    m = Multiply(Translation(px, py, pz), m);
+    m = Multiply(RotationZ(radians), m);
+    m = Multiply(Scaling(sx, sy, sz), m);
+    return Multiply(Translation(-px, -py, -pz), m);
+}
+
 void Matrix4::TransformCoord(float& x, float& y, float& z) const
 {
     const float tx = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];

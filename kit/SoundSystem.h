@@ -2,7 +2,6 @@
 
 #include "SoundHandle.h"
 
-#include <memory>
 #include <string>
 
 // What the game asks of its sound output: one looping music stream and short
@@ -42,8 +41,3 @@ public:
     // when set before Init.
     virtual void SetVolumes(float music, float effects) = 0;
 };
-
-// The sound system for the game: the first Init opens the audio device and,
-// when there is none (or JAXO_AUDIO=off), goes silent with one line on
-// standard error.
-std::unique_ptr<SoundSystem> CreateSoundSystem();
