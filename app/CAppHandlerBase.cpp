@@ -114,7 +114,7 @@ void CAppHandlerBase::DrawTexts(bool inEditorView)
         // drawn with more pixels, not smaller.
         const double ratio = GetWindow().PixelRatio();
         drawHelper.DrawText(text->text, Scaled(text->size, ratio), text->color, Scaled(x, ratio),
-                                  Scaled(y, ratio));
+                            Scaled(y, ratio));
     }
 }
 
@@ -123,8 +123,8 @@ void CAppHandlerBase::DrawPausedText()
     // Tells why nothing moves: centred, in the announcements' style.
     const WindowRef& window = GetWindow();
     drawHelper.DrawText(L"Paused", Scaled(pausedTextSize, window.PixelRatio()),
-                              HZR_Color::FromRGBA(255, 255, 0, 255), window.PixelWidth() / 2,
-                              window.PixelHeight() / 2);
+                        HZR_Color::FromRGBA(255, 255, 0, 255), window.PixelWidth() / 2,
+                        window.PixelHeight() / 2);
 }
 
 CAppHandlerBase::MousePoint CAppHandlerBase::MouseToWorld(int x, int y) const

@@ -43,7 +43,10 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
     appIcon = CreateAppIcon();
     tickClock.Start();
     // The world's messages (turns, keys, the end) go to the status line.
-    world.statusOut = [](const std::wstring& text) { SetStatusText(text); };
+    world.statusOut = [](const std::wstring& text)
+    {
+        SetStatusText(text);
+    };
     setWindowTitle(QStringLiteral("Jaxo"));
     setFont(CDialogLayout::FittingFont(font(), CWindowPlacement::Room(*this)));
     const CDialogLayout layout(font());
@@ -599,10 +602,13 @@ void CJaxoDlg::ApplyButton(CommandType type)
     {
         // Each match against the computer has choices of its own.
         computer.reset();
+        recorder.SetComputer(kNoComputer, 0);
         if (settings.ComputerOpponent())
         {
-            computer = std::make_unique<CComputerPlayer>(2, static_cast<ComputerLevel>(settings.Level()),
-                                                         QRandomGenerator::global()->generate64());
+            const std::uint64_t seed = QRandomGenerator::global()->generate64();
+            computer =
+                std::make_unique<CComputerPlayer>(2, static_cast<ComputerLevel>(settings.Level()), seed);
+            recorder.SetComputer(static_cast<std::uint8_t>(settings.Level()), seed);
         }
     }
     ShowButtons();

@@ -5,7 +5,6 @@
 
 #include <memory>
 
-
 HeadlessMatch::HeadlessMatch()
     : player({.towardsMiddle = true,
               .walkTicks = 30,

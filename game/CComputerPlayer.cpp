@@ -285,8 +285,7 @@ void CComputerPlayer::Steer(CGameWorld& world, TickCommand& command)
         return;
     // Past the target: steer back towards the thrower, else on towards it.
     const CHero& other = world.playerOneTurn ? *world.hero2 : *world.hero1;
-    const bool targetLeft = other.GetWorldPosition().x <
-                            world.ActiveHero()->GetWorldPosition().x;
+    const bool targetLeft = other.GetWorldPosition().x < world.ActiveHero()->GetWorldPosition().x;
     const bool towardsRight = (ahead.miss > 0.0f) == targetLeft;
     const std::uint8_t key = towardsRight ? CommandKeyRight : CommandKeyLeft;
     const CThrowPlanner::Outcome steered = planner.PredictFlight(world, key, kSteerHold);

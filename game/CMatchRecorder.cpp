@@ -79,6 +79,8 @@ void CMatchRecorder::Begin()
     playerOneTurn = start.playerOneTurn;
     thrown = false;
     matchMode = gameMode;
+    matchComputerLevel = computerLevel;
+    matchComputerSeed = computerSeed;
     startTime = startTimeSource ? startTimeSource()
                                 : std::chrono::duration_cast<std::chrono::seconds>(
                                       std::chrono::system_clock::now().time_since_epoch())
@@ -134,6 +136,8 @@ MatchRecord CMatchRecorder::Make(MatchEnd end) const
     // As the last tick left it: what came since (a pause for the quit
     // question) is in no recorded tick.
     record.finalHash = lastHash;
+    record.computerLevel = matchComputerLevel;
+    record.computerSeed = matchComputerSeed;
     return record;
 }
 

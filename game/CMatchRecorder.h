@@ -32,6 +32,13 @@ public:
     // The player quits (or the game was told to end): the match under way,
     // if any, ends as Quit.
     void Quit();
+    // The computer playing player 2 in the matches started from now on
+    // (level and seed), or kNoComputer for a person.
+    void SetComputer(std::uint8_t level, std::uint64_t seed)
+    {
+        computerLevel = level;
+        computerSeed = seed;
+    }
 
     bool Recording() const { return recording; }
     // The match under way (its end InProgress, the hash of the world now), else
@@ -61,6 +68,10 @@ private:
     bool wasRunning = false;
     std::uint8_t gameMode = 0;
     std::uint8_t matchMode = 0;
+    std::uint8_t computerLevel = kNoComputer;
+    std::uint64_t computerSeed = 0;
+    std::uint8_t matchComputerLevel = kNoComputer;
+    std::uint64_t matchComputerSeed = 0;
     std::int64_t startTime = 0;
     std::int64_t playMilliseconds = 0;
     std::vector<TurnHash> turnHashes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortableMath.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -26,7 +28,7 @@ public:
     {
         const double u = 1.0 - Unit();
         const double v = Unit();
-        return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * v);
+        return std::sqrt(-2.0 * portable::Log(u)) * portable::Cos(6.283185307179586 * v);
     }
 
 private:

@@ -142,6 +142,11 @@ CReplayVerifier::Result CReplayVerifier::Run(const MatchRecord& record)
                 result.reason = "final state differs (hash " + Hex(hash.value) + ", recorded " +
                                 Hex(record.finalHash) + ")";
             result.matches = result.reason.empty();
+            if (!result.matches && record.formatVersion != 0 &&
+                record.formatVersion < ReplayFile::kFirstOwnTrigonometry)
+                result.reason = "recorded by an older version of the game (replay format " +
+                                std::to_string(record.formatVersion) +
+                                "), which turned with other sine and cosine values";
         }
         else
             result.reason = "its start state does not fit this game's figures";

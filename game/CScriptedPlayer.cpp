@@ -2,6 +2,7 @@
 
 #include "CGameWorld.h"
 #include "GameConstants.h"
+#include "PortableMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,9 +140,9 @@ Vec3 CScriptedPlayer::LobAimPoint(CGameWorld& world, const Vec3& target, float r
     // Out of reach: the widest lob.
     const double root =
         std::sqrt(std::max(0.0, v * v * v * v - g * (g * range * range + 2.0 * rise * v * v)));
-    const double angle = std::atan((v * v + root) / (g * range));
+    const double angle = portable::Atan((v * v + root) / (g * range));
     const double side = target.x > from.x ? 1.0 : -1.0;
     const Vec3 hand = world.ActiveHero()->GetHandWorldPosition();
-    return Vec3(hand.x + static_cast<float>(side * reach * std::cos(angle)),
-                hand.y + static_cast<float>(reach * std::sin(angle)), 0.0f);
+    return Vec3(hand.x + static_cast<float>(side * reach * portable::Cos(angle)),
+                hand.y + static_cast<float>(reach * portable::Sin(angle)), 0.0f);
 }

@@ -2,6 +2,7 @@
 
 #include "CGameWorld.h"
 #include "GameConstants.h"
+#include "PortableMath.h"
 #include "HZR_PrimitiveCircle.h"
 #include "SilentSoundSystem.h"
 
@@ -267,8 +268,8 @@ Vec3 CThrowPlanner::AimPoint(CGameWorld& world, float angle)
     const Vec3 hand = world.ActiveHero()->GetHandWorldPosition();
     const double radians = static_cast<double>(angle) * 3.14159265358979323846 / 180.0;
     const float side = SideOf(world);
-    return Vec3(hand.x + side * kAimReach * static_cast<float>(std::cos(radians)),
-                hand.y + kAimReach * static_cast<float>(std::sin(radians)), 0.0f);
+    return Vec3(hand.x + side * kAimReach * static_cast<float>(portable::Cos(radians)),
+                hand.y + kAimReach * static_cast<float>(portable::Sin(radians)), 0.0f);
 }
 
 CThrowPlanner::Outcome CThrowPlanner::PlayThrow(const CWorldSnapshot& from, const Throw& t)

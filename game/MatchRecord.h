@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+// In MatchRecord::computerLevel: player 2 was a person.
+inline constexpr std::uint8_t kNoComputer = 0xFF;
+
 // How a recorded match ended.
 enum class MatchEnd : std::uint8_t
 {
@@ -43,6 +46,10 @@ struct MatchRecord
     // In the order played; none in files of format 1.
     std::vector<TurnHash> turnHashes;
     std::uint64_t finalHash = 0;
+    // The computer player 2 was, so its match can be played again with the
+    // same choices: its level and seed, or kNoComputer.
+    std::uint8_t computerLevel = kNoComputer;
+    std::uint64_t computerSeed = 0;
     // The replay format it was read from (written always in the newest).
     std::uint16_t formatVersion = 0;
 };

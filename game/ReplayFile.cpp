@@ -54,6 +54,8 @@ std::vector<std::uint8_t> ReplayFile::Encode(const MatchRecord& record)
         b.U64(turn.hash);
     }
     b.U64(record.finalHash);
+    b.U8(record.computerLevel);
+    b.U64(record.computerSeed);
 
     std::vector<std::uint8_t> file(std::begin(kMagic), std::end(kMagic));
     BinaryWriter f(file);
@@ -140,6 +142,11 @@ bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord&
     else
         body.Skip(body.Remaining() + 1);
     r.finalHash = body.U64();
+    if (version >= kFirstOwnTrigonometry)
+    {
+        r.computerLevel = static_cast<std::uint8_t>(body.U8());
+        r.computerSeed = body.U64();
+    }
     const auto corrupt = [&error](const std::string& what)
     {
         error = "corrupt (" + what + ")";
@@ -151,6 +158,8 @@ bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord&
         return corrupt("its parts do not add up to its length");
     if (r.gameMode > kMaxGameMode)
         return corrupt("game mode out of range");
+    if (r.computerLevel != kNoComputer && r.computerLevel > kMaxComputerLevel)
+        return corrupt("computer level out of range");
     const auto lastEnd = static_cast<std::uint32_t>(version >= kTurnsVersion ? MatchEnd::Quit : MatchEnd::InProgress);
     if (end < static_cast<std::uint32_t>(MatchEnd::GameOver) || end > lastEnd)
         return corrupt("match end out of range");

@@ -9,7 +9,8 @@
 
 // The replay file: magic, format version, body length, the body (mode, end,
 // start time, tick count, play time, the start state, the tick stream, the
-// turns' hashes, the final hash) and a checksum (StateHash) of everything
+// turns' hashes, the final hash, from format 4 the computer's level and
+// seed) and a checksum (StateHash) of everything
 // before it, little-endian. A file is outside input: every field is checked,
 // and anything wrong gives a one-line reason instead of a record.
 //
@@ -20,15 +21,19 @@ class ReplayFile
 public:
     // 1: the first; 2: ticks may hold the SkipMove event (Enter), in the
     // same layout; 3: the play time, the turns' hashes, the Quit ending and
-    // ticks of at most kMaxTickMilliseconds.
-    static constexpr std::uint16_t kVersion = 3;
+    // ticks of at most kMaxTickMilliseconds; 4: the game turns with its own
+    // sine and cosine, so a match recorded before may end elsewhere, and the
+    // body ends with the computer player's level and seed.
+    static constexpr std::uint16_t kVersion = 4;
     static constexpr std::uint16_t kTurnsVersion = 3;
+    static constexpr std::uint16_t kFirstOwnTrigonometry = 4;
     // About seven hours of 25 ms ticks: a verification never runs long.
     static constexpr std::uint32_t kMaxTicks = 1000000;
     // A day of play; a file that says more is refused before any of it is played.
     static constexpr std::int64_t kMaxPlayMilliseconds = 24ll * 60 * 60 * 1000;
     static constexpr std::uint8_t kMaxGameMode = 15;
     // Read whole: a reader holds at most about twice this.
+    static constexpr std::uint8_t kMaxComputerLevel = 15;
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     // The mode a GameMode event's number names (0 for any not a mode).

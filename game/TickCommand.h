@@ -19,8 +19,10 @@
 // mouse handler) applies each event at once with CGameInput::ApplyEvent and
 // leaves it out of the command it ticks with; a recorder keeps both.
 //
-// Both types are trivially copyable and fixed in size, so they can be
-// stored, compared and written out byte for byte.
+// Both types are trivially copyable and fixed in size, so they can be stored
+// and copied freely. They hold padding, so files and the network never take
+// their bytes: the tick stream and the network's messages write them field
+// by field.
 
 // Held keys, one bit each.
 enum CommandKey : std::uint8_t

@@ -29,6 +29,6 @@ void HZR_Transform::Apply(HZR_DrawHelper* helper) const
 
 Matrix4 HZR_Transform::PlacedIn(const Matrix4& outer) const
 {
-    return Matrix4::Placed(outer, translation.x, translation.y, translation.z, scale.x, scale.y, scale.z, rotation,
-                           pivot.x, pivot.y, pivot.z);
+    return Matrix4::Placed(outer, translation.x, translation.y, translation.z, scale.x, scale.y, scale.z,
+                           rotation, pivot.x, pivot.y, pivot.z);
 }

@@ -1,6 +1,6 @@
 #include "Matrix4.h"
 
-#include <cmath>
+#include "PortableMath.h"
 
 Matrix4 Matrix4::Identity()
 {
@@ -28,8 +28,8 @@ Matrix4 Matrix4::Scaling(float x, float y, float z)
 
 Matrix4 Matrix4::RotationZ(float radians)
 {
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
+    const float c = portable::CosF(radians);
+    const float s = portable::SinF(radians);
     Matrix4 r = Identity();
     r.m[0][0] = c;
     r.m[0][1] = s;

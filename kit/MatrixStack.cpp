@@ -39,8 +39,8 @@ void MatrixStack::ScaleLocal(float x, float y, float z)
     matrices.back() = Matrix4::Multiply(Matrix4::Scaling(x, y, z), matrices.back());
 }
 
-void MatrixStack::PlaceLocal(float tx, float ty, float tz, float sx, float sy, float sz, float radians, float px,
-                             float py, float pz)
+void MatrixStack::PlaceLocal(float tx, float ty, float tz, float sx, float sy, float sz, float radians,
+                             float px, float py, float pz)
 {
     matrices.back() = Matrix4::Placed(matrices.back(), tx, ty, tz, sx, sy, sz, radians, px, py, pz);
 }

@@ -19,8 +19,8 @@ public:
     void RotateZLocal(float radians);
     void ScaleLocal(float x, float y, float z);
     // Matrix4::Placed onto the top.
-    void PlaceLocal(float tx, float ty, float tz, float sx, float sy, float sz, float radians, float px, float py,
-                    float pz);
+    void PlaceLocal(float tx, float ty, float tz, float sx, float sy, float sz, float radians, float px,
+                    float py, float pz);
     const Matrix4& Top() const;
 
 private:

@@ -9,7 +9,10 @@ GameDriver::GameDriver()
     auto recording = std::make_unique<RecordingSoundSystem>();
     sound = recording.get();
     world = std::make_unique<CGameWorld>(std::move(recording));
-    world->statusOut = [this](const std::wstring& text) { status.push_back(text); };
+    world->statusOut = [this](const std::wstring& text)
+    {
+        status.push_back(text);
+    };
     input = std::make_unique<CGameInput>(*world);
 }
 

@@ -186,7 +186,7 @@ TEST(GoldenTrace, PlayerTwoWinsWithHealthAtExactlyZero)
     ASSERT_EQ(s.game.Hero1().health, 0);
     ASSERT_EQ(s.game.World().state, GameState::GameOver);
     s.Ticks(5);
-    EXPECT_EQ(s.Value(), 0x0a0fcb757a796cb8ull);
+    EXPECT_EQ(s.Value(), 0x3ef2197f144c7277ull);
     EXPECT_EQ(Replay(s.played), s.Value());
 }
 
@@ -199,7 +199,7 @@ TEST(GoldenTrace, SeventeenMissesEachEndInADraw)
     ASSERT_EQ(s.game.World().state, GameState::GameOver);
     ASSERT_NE(s.game.FindText(L"Draw"), nullptr);
     s.Ticks(5);
-    EXPECT_EQ(s.Value(), 0xf441e1fbc37d82aeull);
+    EXPECT_EQ(s.Value(), 0x9560152e956f7dbfull);
 }
 
 } // namespace

@@ -49,8 +49,7 @@ public:
     std::vector<Bytes> files;
 };
 
-// Read back and played again without the driver (the verifier uses the
-// process's clock and graphics system).
+// Read back and played again without the driver.
 CReplayVerifier::Result Verify(const Bytes& file)
 {
     MatchRecord record;
@@ -398,6 +397,9 @@ const BadFile kBadFiles[] = {
          return b;
      },
      "do not add up"},
+    {"computer level",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.computerLevel = 16; }); },
+     "computer level out of range"},
     {"game mode", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.gameMode = 200; }); },
      "game mode out of range"},
     {"match end",
@@ -569,6 +571,37 @@ TEST(ReplayFile, FormatOneFilesStillPlay)
     EXPECT_EQ(record.end, MatchEnd::GameOver);
     const CReplayVerifier::Result result = CReplayVerifier::Run(record);
     EXPECT_TRUE(result.matches) << result.reason;
+}
+
+// The computer that played a match is kept with it, so its choices can be
+// made again; a match against a person says so.
+TEST(ReplayFile, KeepsTheComputersLevelAndSeed)
+{
+    Recording r;
+    r.recorder.SetComputer(2, 0x0123456789abcdefull);
+    r.game.Start();
+    r.game.Tick();
+    r.Reset();
+    r.game.Tick();
+    r.recorder.SetComputer(kNoComputer, 0);
+    r.game.Start();
+    r.game.Tick();
+    r.Reset();
+    r.game.Tick();
+    ASSERT_EQ(r.files.size(), 2u);
+    const struct
+    {
+        std::uint8_t level;
+        std::uint64_t seed;
+    } expected[] = {{2, 0x0123456789abcdefull}, {kNoComputer, 0}};
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        MatchRecord record;
+        std::string error;
+        ASSERT_TRUE(ReplayFile::Decode(r.files[i].data(), r.files[i].size(), record, error)) << error;
+        EXPECT_EQ(record.computerLevel, expected[i].level) << i;
+        EXPECT_EQ(record.computerSeed, expected[i].seed) << i;
+    }
 }
 
 TEST(ReplayFile, SavedFileLoadsAndMissingOneSaysWhy)
