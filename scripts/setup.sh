@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config ccache
+  cmake g++ clang make pkg-config ccache
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libgl1-mesa-dri libglx-mesa0
   libsdl2-mixer-dev
