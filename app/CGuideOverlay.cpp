@@ -99,8 +99,7 @@ void CGuideOverlay::DrawLine(const HZR_WindowHandler& view, const std::wstring& 
     }
     const double ratio = view.GetWindow().PixelRatio();
     drawHelper->DrawText(text, static_cast<int>(std::lround(size * ratio)), color,
-                              static_cast<int>(std::lround(x * ratio)),
-                              static_cast<int>(std::lround(y * ratio)));
+                         static_cast<int>(std::lround(x * ratio)), static_cast<int>(std::lround(y * ratio)));
 }
 
 void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view, HZRD3D_DrawHelper& helper)
@@ -253,7 +252,7 @@ void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
 
     // Power and angle as numbers, above the aim point.
     const Vec3& aim = world.aimMarker.GetCenter();
-    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition(&helper);
+    const Vec3 hand = world.ActiveHero()->GetHandWorldPosition();
     const double angle =
         std::atan2(static_cast<double>(aim.y - hand.y), std::fabs(static_cast<double>(aim.x - hand.x))) *
         180.0 / 3.14159265358979323846;

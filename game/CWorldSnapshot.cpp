@@ -34,7 +34,7 @@ public:
     template <class T>
     void Value(const T& v, FieldUse)
     {
-        ByComponent(v, [this](const auto& c) { Raw(c); });
+        ByComponent(v, [&](const auto& c) { Raw(c); });
     }
     void Transform(const HZR_Transform& t)
     {
@@ -77,7 +77,7 @@ public:
     template <class T>
     void Value(T& v, FieldUse)
     {
-        ByComponent(v, [this](auto& c) { Raw(c); });
+        ByComponent(v, [&](auto& c) { Raw(c); });
     }
     void Transform(HZR_Transform& t)
     {

@@ -30,7 +30,7 @@ GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA "$build/tests/game/game_hashes" "$out
 status=0
 for other in gcc-no-fma clang; do
   if ! cmp -s "$out/gcc" "$out/$other"; then
-    first=$(cmp "$out/gcc" "$out/$other" 2>&1 | sed -n 's/.*byte \([0-9]*\).*/\1/p')
+    first=$(cmp "$out/gcc" "$out/$other" 2>&1 | sed -n 's/.*byte \([0-9]*\).*/\1/p' || true)
     echo "test-determinism: $other differs from gcc from hashed tick $(( (${first:-1} - 1) / 8 )) on" >&2
     status=1
   fi

@@ -8,7 +8,6 @@
 #include "CScriptedPlayer.h"
 #include "ConnectionPlan.h"
 #include "HZRD3D_GraphicsSystem.h"
-#include "HZR_Timer.h"
 #include "HeadlessDevice.h"
 #include "ReplayFile.h"
 #include "SilentSoundSystem.h"
@@ -38,7 +37,6 @@ std::vector<std::uint64_t> TickHashes(const MatchRecord& record)
     CGameWorld world(std::make_unique<SilentSoundSystem>());
     CGameInput input(world);
     CReplayPlayer player(world, input, record);
-    HZR_Timer::SetClockSource([&player] { return player.Clock(); });
     if (player.Begin())
     {
         while (player.Step())
@@ -48,7 +46,6 @@ std::vector<std::uint64_t> TickHashes(const MatchRecord& record)
             hashes.push_back(hash.value);
         }
     }
-    HZR_Timer::SetClockSource({});
     return hashes;
 }
 

@@ -49,12 +49,14 @@ int main(int argc, char** argv)
     for (int m = 0; m < matches && written; ++m)
     {
         CRandom random(static_cast<std::uint64_t>(m) + 1);
-        const auto level = [&random]
-        {
-            return static_cast<ComputerLevel>(random.Between(0, 2));
-        };
-        CComputerPlayer one(1, level(), random.Next());
-        CComputerPlayer two(2, level(), random.Next());
+        // One draw per statement: the order of a call's arguments is the
+        // compiler's choice.
+        const auto levelOne = static_cast<ComputerLevel>(random.Between(0, 2));
+        const std::uint64_t seedOne = random.Next();
+        const auto levelTwo = static_cast<ComputerLevel>(random.Between(0, 2));
+        const std::uint64_t seedTwo = random.Next();
+        CComputerPlayer one(1, levelOne, seedOne);
+        CComputerPlayer two(2, levelTwo, seedTwo);
         CGameWorld world(std::make_unique<SilentSoundSystem>());
         CGameInput input(world);
         input.ApplyEvent({CommandType::StartReset});
