@@ -51,9 +51,9 @@ int main(int argc, char** argv)
         CRandom random(static_cast<std::uint64_t>(m) + 1);
         // One draw per statement: the order of a call's arguments is the
         // compiler's choice.
-        const auto levelOne = static_cast<ComputerLevel>(random.Between(0, 2));
+        const auto levelOne = static_cast<ComputerLevel>(random.Between(0, 3));
         const std::uint64_t seedOne = random.Next();
-        const auto levelTwo = static_cast<ComputerLevel>(random.Between(0, 2));
+        const auto levelTwo = static_cast<ComputerLevel>(random.Between(0, 3));
         const std::uint64_t seedTwo = random.Next();
         CComputerPlayer one(1, levelOne, seedOne);
         CComputerPlayer two(2, levelTwo, seedTwo);
