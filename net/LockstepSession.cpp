@@ -551,7 +551,7 @@ void LockstepSession::Sequence(std::int32_t ms, CommandSource* local)
     Message tick;
     tick.type = MessageType::Tick;
     tick.tick = played + 1;
-    tick.milliseconds = std::clamp(ms, 1, kMaxTickMilliseconds);
+    tick.milliseconds = std::clamp(ms, 1, Protocol::kMaxTickMilliseconds);
     Play(tick.tick, tick.milliseconds, command, true);
     // The whole input, events a window applied between ticks included.
     tick.command = input.LastTick();

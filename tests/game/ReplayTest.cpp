@@ -459,8 +459,9 @@ const BadFile kBadFiles[] = {
      [](const Sample& s)
      {
          Bytes b = WithRecord(s, [](MatchRecord& r) { r.turnHashes.clear(); });
-         // The count sits just before the final hash and the checksum.
-         b[b.size() - 20] = 0xff;
+         // The count sits just before the final hash, the computer's level
+         // and seed, and the checksum.
+         b[b.size() - 29] = 0xff;
          Rechecksum(b);
          return b;
      },
@@ -578,16 +579,17 @@ TEST(ReplayFile, FormatOneFilesStillPlay)
 TEST(ReplayFile, KeepsTheComputersLevelAndSeed)
 {
     Recording r;
-    r.recorder.SetComputer(2, 0x0123456789abcdefull);
-    r.game.Start();
-    r.game.Tick();
-    r.Reset();
-    r.game.Tick();
-    r.recorder.SetComputer(kNoComputer, 0);
-    r.game.Start();
-    r.game.Tick();
-    r.Reset();
-    r.game.Tick();
+    for (const std::uint8_t level : {std::uint8_t{2}, kNoComputer})
+    {
+        r.recorder.SetComputer(level, level == kNoComputer ? 0 : 0x0123456789abcdefull);
+        r.game.Start();
+        r.game.MoveAndLoad(1);
+        // A match reset before its first throw is not kept.
+        r.game.AimAndRelease(10.0f, 10.0f);
+        r.game.Tick();
+        r.Reset();
+        r.game.Tick();
+    }
     ASSERT_EQ(r.files.size(), 2u);
     const struct
     {
