@@ -218,6 +218,7 @@ void CJaxoDlg::OnTimer()
         PlayersTick();
     }
     turnGuide.SetComputerOpponent(computer != nullptr);
+    turnGuide.SetLocalPlayer(network && !network->Ended() ? network->LocalPlayer() : 0);
     turnGuide.SetNames(network ? network->Name(1) : std::wstring(),
                        network ? network->Name(2) : std::wstring());
     turnGuide.AfterTick();

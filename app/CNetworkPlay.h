@@ -40,6 +40,8 @@ public:
     // This machine sequences the next tick (its player's turn, or the host between matches).
     bool LocalTurn() const { return session->Sequencing(); }
     bool Hosting() const { return plan.role == Protocol::Role::Host; }
+    // The player at this machine: 1 (the host) or 2.
+    int LocalPlayer() const { return session->LocalPlayer(); }
     // What the other player needs: this machine's addresses with the port,
     // or the invite code.
     QStringList Addresses() const;

@@ -39,8 +39,12 @@ int CTurnGuide::PlayedState() const
     return static_cast<int>(world.state == GameState::Paused ? world.savedState : world.state);
 }
 
-bool CTurnGuide::ComputerTurn() const
+bool CTurnGuide::OthersTurn() const
 {
+    if (localPlayer != 0)
+    {
+        return world.playerOneTurn != (localPlayer == 1);
+    }
     return versusComputer && !world.playerOneTurn;
 }
 
@@ -133,7 +137,7 @@ CTurnGuide::HintStep CTurnGuide::CurrentHintStep() const
 std::wstring CTurnGuide::Hint() const
 {
     const HintStep step = CurrentHintStep();
-    if (step == HintStep::None || ComputerTurn() ||
+    if (step == HintStep::None || OthersTurn() ||
         settings.HintUses(static_cast<int>(step)) >= usesBeforeRetiring)
     {
         return {};
@@ -152,7 +156,7 @@ void CTurnGuide::AfterTick()
     const int state = static_cast<int>(world.state);
     const int bunch = BunchOf(world);
     // A step counts as done by the player whose turn it was when it was done.
-    if (lastHumanTurn)
+    if (lastOwnTurn)
     {
         const auto was = static_cast<GameState>(lastState);
         const auto now = world.state;
@@ -178,7 +182,7 @@ void CTurnGuide::AfterTick()
         lastState = state;
         lastBunch = bunch;
         lastThrowing = world.throwing;
-        lastHumanTurn = !ComputerTurn();
+        lastOwnTurn = !OthersTurn();
     }
 }
 

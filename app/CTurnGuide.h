@@ -32,6 +32,9 @@ public:
     // Player 2 is the computer in the running match.
     void SetComputerOpponent(bool computer) { versusComputer = computer; }
     bool ComputerOpponent() const { return versusComputer; }
+    // In a network match, the player (1 or 2) at this machine: hints are
+    // shown and counted only in that player's turns. 0 when both share it.
+    void SetLocalPlayer(int player) { localPlayer = player; }
     // The players' names where they have them (a network match); empty for
     // "Player 1" and "Player 2".
     void SetNames(std::wstring one, std::wstring two)
@@ -52,8 +55,8 @@ public:
     // Whose turn and the step, or the result; in the turn's hero's colour.
     Line Indicator() const;
     HintStep CurrentHintStep() const;
-    // The hint to show now; empty when retired, in the computer's turn or
-    // outside a player's step.
+    // The hint to show now; empty when retired, in the computer's or the
+    // remote player's turn, or outside a player's step.
     std::wstring Hint() const;
     static const wchar_t* HintText(HintStep step);
     // The colour that marks a hero (1 or 2) in the overlay and the indicator.
@@ -62,17 +65,19 @@ public:
 private:
     // The state the match is in, through a pause.
     int PlayedState() const;
-    bool ComputerTurn() const;
+    // The turn belongs to no one at this keyboard.
+    bool OthersTurn() const;
     std::wstring Who(bool playerOne) const;
     void Used(HintStep step);
 
     const CGameWorld& world;
     CGameSettings& settings;
     bool versusComputer = false;
+    int localPlayer = 0;
     std::wstring names[2];
     // What the previous tick ended in.
     int lastState = 0;
     int lastBunch = 0;
     bool lastThrowing = false;
-    bool lastHumanTurn = true;
+    bool lastOwnTurn = true;
 };

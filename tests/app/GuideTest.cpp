@@ -37,6 +37,26 @@ protected:
             world->banana->bunchSize = bunch;
         }
     }
+
+    // Every step of a turn, loading two bananas, as the guide sees it tick by tick.
+    void PlayTurn(CTurnGuide& guide, bool playerOne)
+    {
+        world->playerOneTurn = playerOne;
+        const std::pair<GameState, int> steps[] = {
+            {GameState::TurnStart, 0}, {GameState::Moving, 0}, {GameState::Aiming, 0},
+            {GameState::Aiming, 1},    {GameState::Aiming, 2}, {GameState::Flying, 2},
+        };
+        for (const auto& [state, bunch] : steps)
+        {
+            world->state = state;
+            Load(bunch);
+            world->throwing = state == GameState::Aiming && bunch == 2;
+            guide.AfterTick();
+        }
+        world->throwing = false;
+        world->state = GameState::TurnStart;
+        guide.AfterTick();
+    }
 };
 
 // What the indicator says and which hint goes with it, for each state of a
@@ -118,32 +138,14 @@ TEST_F(GuideTest, HintsRetireAfterAFewUsesAndF1BringsThemBack)
     CGameSettings settings;
     CTurnGuide guide(*world, settings);
     guide.SetComputerOpponent(true);
-    const auto playTurn = [&](bool playerOne)
-    {
-        world->playerOneTurn = playerOne;
-        const std::pair<GameState, int> steps[] = {
-            {GameState::TurnStart, 0}, {GameState::Moving, 0}, {GameState::Aiming, 0},
-            {GameState::Aiming, 1},    {GameState::Aiming, 2}, {GameState::Flying, 2},
-        };
-        for (const auto& [state, bunch] : steps)
-        {
-            world->state = state;
-            Load(bunch);
-            world->throwing = state == GameState::Aiming && bunch == 2;
-            guide.AfterTick();
-        }
-        world->throwing = false;
-        world->state = GameState::TurnStart;
-        guide.AfterTick();
-    };
     std::vector<std::wstring> moveHints;
     for (int turn = 0; turn < 4; ++turn)
     {
         world->playerOneTurn = true;
         world->state = GameState::TurnStart;
         moveHints.push_back(guide.Hint());
-        playTurn(true);
-        playTurn(false);
+        PlayTurn(guide, true);
+        PlayTurn(guide, false);
     }
     const std::wstring move = CTurnGuide::HintText(Step::Move);
     EXPECT_EQ(moveHints, (std::vector<std::wstring>{move, move, move, L""}));
@@ -164,6 +166,47 @@ TEST_F(GuideTest, HintsRetireAfterAFewUsesAndF1BringsThemBack)
     EXPECT_FALSE(dialog->Settings().Guidance());
     QTest::keyClick(dialog.get(), Qt::Key_F1);
     EXPECT_TRUE(dialog->Settings().Guidance());
+}
+
+// In a network match each machine hints only its own player's turns, and
+// only those turns retire the hints; the indicator still names whose turn.
+TEST_F(GuideTest, NetworkHintsOnlyTheLocalPlayersTurns)
+{
+    const struct
+    {
+        const char* name;
+        int local;
+        bool playerOne;
+        bool hinted;
+    } rows[] = {
+        {"host's own turn", 1, true, true},
+        {"host, the other's turn", 1, false, false},
+        {"joiner, the other's turn", 2, true, false},
+        {"joiner's own turn", 2, false, true},
+    };
+    const std::pair<GameState, int> steps[] = {
+        {GameState::TurnStart, 0}, {GameState::Aiming, 0}, {GameState::Aiming, 2}, {GameState::Flying, 2}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CGameSettings settings;
+        CTurnGuide guide(*world, settings);
+        guide.SetLocalPlayer(row.local);
+        world->playerOneTurn = row.playerOne;
+        for (const auto& [state, bunch] : steps)
+        {
+            world->state = state;
+            Load(bunch);
+            EXPECT_EQ(guide.Hint().empty(), !row.hinted) << static_cast<int>(state);
+            EXPECT_EQ(guide.Indicator().text.rfind(row.playerOne ? L"Player 1" : L"Player 2", 0), 0u);
+        }
+        for (int turn = 0; turn < 2; ++turn)
+        {
+            PlayTurn(guide, row.playerOne);
+        }
+        EXPECT_EQ(settings.HintUses(static_cast<int>(Step::Move)), row.hinted ? 2 : 0);
+        EXPECT_EQ(settings.HintUses(static_cast<int>(Step::Steer)), row.hinted ? 2 : 0);
+    }
 }
 
 // Each player's last throw stays drawn until that player throws again;

@@ -78,6 +78,9 @@ TEST(NetWindow, Player)
 
         int turns = 0;
         bool wasOne = true;
+        // What to press is hinted only in this machine's own turns.
+        int hintedOwn = 0;
+        int hintedOther = 0;
         QElapsedTimer time;
         time.start();
         while (turns < kTurns && time.elapsed() < 90000 && !dialog.Network()->Ended())
@@ -88,8 +91,12 @@ TEST(NetWindow, Player)
                 ++turns;
                 wasOne = world.playerOneTurn;
             }
+            if (world.MatchRunning() && !dialog.TurnGuide().Hint().empty())
+                ++(world.playerOneTurn == host ? hintedOwn : hintedOther);
         }
         EXPECT_EQ(turns, kTurns);
+        EXPECT_GT(hintedOwn, 0);
+        EXPECT_EQ(hintedOther, 0);
         EXPECT_FALSE(dialog.Network()->Ended()) << dialog.Network()->StatusLine().toStdString();
         // A little longer, so the other window reaches the same turn.
         QElapsedTimer more;
