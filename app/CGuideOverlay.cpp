@@ -227,7 +227,7 @@ void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
     // middle), so at power p its far edge sits at p / kMaxPower - 0.5: the
     // frame runs from no power to full, with a tick at each whole power.
     HZR_Transform full = world.powerBar.GetTransform();
-    full.SetScale(full.GetScale().x, kMaxPower * 1.5f, full.GetScale().z);
+    full.SetScale(full.GetScale().x, kMaxPower * kPowerBarPerPower, full.GetScale().z);
     const auto farEdge = [](float power)
     {
         return power / kMaxPower - 0.5f;

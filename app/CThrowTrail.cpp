@@ -12,9 +12,7 @@ constexpr int planTicksPerTick = 800;
 // A path point per tick; a flight out of the world ends long before this.
 constexpr std::size_t maxPathPoints = 2000;
 constexpr float tickSeconds = kTickMilliseconds / 1000.0f;
-// The middle of a hero's body above its origin, and how near a bunch comes to
-// it in a hit: body and bunch radii.
-constexpr float targetRise = 1.5f;
+// How near a bunch comes to a body's middle in a hit: body and bunch radii.
 constexpr float targetReach = 9.0f;
 
 Vec3 BunchCentre(const CBanana& bunch)
@@ -89,7 +87,7 @@ void CThrowTrail::BeginThrow(bool humanTurn)
     stoppedByRock = false;
     const CHero& target = thrower == 0 ? *world.hero2 : *world.hero1;
     healthBefore = target.health;
-    targetCentre = target.GetTransform().GetTranslation() + Vec3(0.0f, targetRise, 0.0f);
+    targetCentre = target.GetTransform().GetTranslation() + Vec3(0.0f, kBodyRise, 0.0f);
     const int bunch = world.banana ? world.banana->bunchSize : 0;
     if (world.banana)
     {

@@ -85,30 +85,8 @@ void CGameInput::ApplyMovementKeys(const TickCommand& command)
 {
     CHero* hero = world.ActiveHero();
     // Each key looks at the hero as the keys before it left it.
-    if (command.Holds(CommandKeyLeft))
-    {
-        world.BeginMoving();
-        leftHeld = true;
-        hero->WalkLeft();
-        world.Say(L"Left Arrow Pressed!");
-    }
-    else if (leftHeld)
-    {
-        leftHeld = false;
-        world.ResetThrowingArm();
-    }
-    if (command.Holds(CommandKeyRight))
-    {
-        world.BeginMoving();
-        rightHeld = true;
-        hero->WalkRight();
-        world.Say(L"Right Arrow Pressed!");
-    }
-    else if (rightHeld)
-    {
-        rightHeld = false;
-        world.ResetThrowingArm();
-    }
+    WalkKey(command.Holds(CommandKeyLeft), leftHeld, &CHero::WalkLeft, L"Left Arrow Pressed!");
+    WalkKey(command.Holds(CommandKeyRight), rightHeld, &CHero::WalkRight, L"Right Arrow Pressed!");
     if (command.Holds(CommandKeyDown))
     {
         world.BeginMoving();
@@ -125,6 +103,22 @@ void CGameInput::ApplyMovementKeys(const TickCommand& command)
             world.PlayJumpSound();
         }
         world.Say(L"Up Arrow Pressed!");
+    }
+}
+
+void CGameInput::WalkKey(bool down, bool& held, void (CHero::*walk)(), const wchar_t* message)
+{
+    if (down)
+    {
+        world.BeginMoving();
+        held = true;
+        (world.ActiveHero()->*walk)();
+        world.Say(message);
+    }
+    else if (held)
+    {
+        held = false;
+        world.ResetThrowingArm();
     }
 }
 

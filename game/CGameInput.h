@@ -3,6 +3,7 @@
 #include "TickCommand.h"
 
 class CGameWorld;
+class CHero;
 
 // The one place where the players' input becomes game actions: the key
 // table, the buttons and the mouse rules of both views. Works on any world,
@@ -30,6 +31,8 @@ public:
 
 private:
     void ApplyMovementKeys(const TickCommand& command);
+    // One walking key: walks while down; letting go resets the throwing arm.
+    void WalkKey(bool down, bool& held, void (CHero::*walk)(), const wchar_t* message);
     void ApplySpace(const TickCommand& command);
     void SteerBanana(const TickCommand& command);
 

@@ -69,9 +69,9 @@ void CGameWorld::BuildLevel()
         platform->SetShadeColor(HZR_Color::FromRGBA(0, 130, 0, 255));
     }
 
-    worldBox.SetCorners(-132.0f, -40.0f, 0.0f, 132.0f, 1000.0f, 0.0f);
+    worldBox.SetCorners(-kLevelEdge, -kLevelTop, 0.0f, kLevelEdge, 1000.0f, 0.0f);
     SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, 0.0f, 0.0f);
-    SetWorldViewBox(264.0f, 80.0f, 0.0f, 0.0f);
+    SetWorldViewBox(2.0f * kLevelEdge, 2.0f * kLevelTop, 0.0f, 0.0f);
 
     background.SetCorners(worldViewBox.min.x, worldViewBox.min.y, worldViewBox.min.z, worldViewBox.max.x,
                           worldViewBox.max.y, worldViewBox.max.z);
@@ -80,10 +80,10 @@ void CGameWorld::BuildLevel()
     background.SetVisible(true);
 
     hero1 = std::make_unique<CHero>();
-    PlaceHero(*hero1, 1.0f, -112.0f, -31.5f, hero1Start);
+    PlaceHero(*hero1, 1.0f, -112.0f, kFloorY, hero1Start);
     // The second hero is mirrored to face the first.
     hero2 = std::make_unique<CHero>();
-    PlaceHero(*hero2, -1.0f, 112.0f, -31.5f, hero2Start);
+    PlaceHero(*hero2, -1.0f, 112.0f, kFloorY, hero2Start);
     hero1Body = hero1->body;
     hero2Body = hero2->body;
 
@@ -160,7 +160,7 @@ void CGameWorld::UpdatePower(float dt)
 {
     CPowerBar::Pulse(power, powerRising, dt);
     HZR_Transform bar = powerBar.GetTransform();
-    bar.SetScale(bar.GetScale().x, power * 1.5f, 1.0f);
+    bar.SetScale(bar.GetScale().x, power * kPowerBarPerPower, 1.0f);
     powerBar.SetTransform(bar);
 }
 

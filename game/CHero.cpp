@@ -15,10 +15,8 @@
 namespace
 {
 
-// The central barrier stands at x = +-25, the level's edges at +-132.
+// The central barrier stands at x = +-25.
 constexpr float kBarrier = 25.0f;
-constexpr float kEdge = 132.0f;
-constexpr float kCeiling = 40.0f;
 
 struct BodyShape
 {
@@ -46,8 +44,8 @@ CHero::CHero() : HZR_SceneNode(L"SceneNode", nullptr)
     auto list = std::make_unique<HZR_PrimitiveList>();
     body = new HZR_PrimitiveCircle();
     list->Add(body);
-    body->SetCenter(0.0f, 1.5f, 0.0f);
-    body->SetRadius(7.0f);
+    body->SetCenter(0.0f, kBodyRise, 0.0f);
+    body->SetRadius(kBodyRadius);
     body->SetFillColor(HZR_Color::FromRGBA(100, 100, 100, 100));
     body->SetShadeMode(0);
     body->SetVisible(false);
@@ -165,9 +163,9 @@ void CHero::UpdatePhysics(float dt)
             next.x = -kBarrier - r;
             heroVelocity.x = 0.0f;
         }
-        if (next.x <= r - kEdge && heroVelocity.x < 0.0f)
+        if (next.x <= r - kLevelEdge && heroVelocity.x < 0.0f)
         {
-            next.x = r - kEdge;
+            next.x = r - kLevelEdge;
             heroVelocity.x = 0.0f;
         }
     }
@@ -178,20 +176,20 @@ void CHero::UpdatePhysics(float dt)
             next.x = kBarrier + r;
             heroVelocity.x = 0.0f;
         }
-        if (next.x >= kEdge - r && heroVelocity.x > 0.0f)
+        if (next.x >= kLevelEdge - r && heroVelocity.x > 0.0f)
         {
-            next.x = kEdge - r;
+            next.x = kLevelEdge - r;
             heroVelocity.x = 0.0f;
         }
     }
 
     // The floor only catches; it neither stops the fall nor counts as standing.
-    if (next.y < -32.0f)
-        next.y = -31.5f;
-    if (next.y >= kCeiling - r && heroVelocity.y > 0.0f)
+    if (next.y < kFloorCatch)
+        next.y = kFloorY;
+    if (next.y >= kLevelTop - r && heroVelocity.y > 0.0f)
     {
         heroVelocity.y = -5.0f;
-        next.y = kCeiling - r;
+        next.y = kLevelTop - r;
     }
 
     if (heroVelocity.x > kFriction)

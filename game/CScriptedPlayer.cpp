@@ -126,7 +126,7 @@ Vec3 CScriptedPlayer::AimPoint(CGameWorld& world) const
         return hand;
     const CHero& opponent = world.playerOneTurn ? *world.hero2 : *world.hero1;
     // The middle of the opponent's body.
-    const Vec3 body = opponent.GetWorldPosition() + Vec3(0.0f, 1.5f, 0.0f);
+    const Vec3 body = opponent.GetWorldPosition() + Vec3(0.0f, kBodyRise, 0.0f);
     return LobAimPoint(world, body, plan.aimReach);
 }
 

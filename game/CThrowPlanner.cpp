@@ -276,9 +276,9 @@ CThrowPlanner::Outcome CThrowPlanner::PlayThrow(const CWorldSnapshot& from, cons
 {
     from.Put(*sim);
     const Vec3 aim = AimPoint(*sim, t.angle);
-    // As a release would: the swing starts, the bunch leaves when it ends.
-    sim->launchVelocity = sim->ThrowVelocity(aim.x, aim.y, t.power);
-    sim->throwing = true;
+    // Released at this power: the swing starts, the bunch leaves when it ends.
+    sim->power = t.power;
+    sim->ThrowTowards(aim.x, aim.y);
     return PlayFlight(SteerTowardsOpponent(*sim), t.steerTicks);
 }
 

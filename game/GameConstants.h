@@ -18,10 +18,23 @@ inline constexpr std::int32_t kMaxTickMilliseconds = 1000;
 inline constexpr float kCloseUpWidth = 66.0f;
 inline constexpr float kCloseUpHeight = 40.0f;
 
+// The level: its side edges at +-kLevelEdge, its ceiling at kLevelTop, the
+// floor a hero stands on at kFloorY (a hero falling below kFloorCatch is
+// put back on it).
+inline constexpr float kLevelEdge = 132.0f;
+inline constexpr float kLevelTop = 40.0f;
+inline constexpr float kFloorY = -31.5f;
+inline constexpr float kFloorCatch = -32.0f;
+// The middle of a hero's body above its origin, and its radius.
+inline constexpr float kBodyRise = 1.5f;
+inline constexpr float kBodyRadius = 7.0f;
+
 // Launch speed per point of power (power runs 1-10).
 inline constexpr float kThrowFactor = 9.0f;
 inline constexpr float kMinPower = 1.0f;
 inline constexpr float kMaxPower = 10.0f;
+// Length of the power bar per point of power.
+inline constexpr float kPowerBarPerPower = 1.5f;
 // Power gained or lost per second of the pulse.
 inline constexpr float kPowerRate = 4.0f;
 

@@ -11,9 +11,6 @@
 namespace
 {
 
-// Far beyond anything the level holds, near enough that no sum overflows.
-constexpr float kLargestCoordinate = 1.0e6f;
-
 void CaptureTree(const HZR_SceneNode& node, MatchStart::Tree& tree)
 {
     if (tree.count >= MatchStart::kMaxNodes)

@@ -5,12 +5,6 @@
 
 #include <cmath>
 
-namespace
-{
-// Beyond any point or size the game makes from a mouse position.
-constexpr float kLargestCoordinate = 1.0e6f;
-} // namespace
-
 TickStreamReader::TickStreamReader(const std::uint8_t* data, std::size_t size, std::uint32_t ticks,
                                    std::int32_t longestMs)
     : in(data, size), remaining(ticks), longestMs(longestMs), lastMs(kTickMilliseconds)

@@ -68,9 +68,10 @@ bool ReadCommand(BinaryReader& in, TickCommand& command, std::string& error)
         {
             event.x = in.Float();
             event.y = in.Float();
-            if (!std::isfinite(event.x) || !std::isfinite(event.y))
+            if (!std::isfinite(event.x) || !std::isfinite(event.y) ||
+                std::fabs(event.x) > kLargestCoordinate || std::fabs(event.y) > kLargestCoordinate)
             {
-                error = "event point not finite";
+                error = "event point out of range";
                 return false;
             }
         }
