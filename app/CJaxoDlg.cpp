@@ -16,6 +16,7 @@
 #include "MessageBox.h"
 #include "StatusText.h"
 #include "WindowRef.h"
+#include "WallClock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,7 +38,7 @@
 #include <utility>
 
 CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
-    : QDialog(parent), input(world), recorder(world, input), worldHandler(world, input),
+    : QDialog(parent), input(world), recorder(world, input, WallClockSeconds), worldHandler(world, input),
       editorHandler(world, input), world(world)
 {
     appIcon = CreateAppIcon();

@@ -6,6 +6,7 @@
 #include "CReplayVerifier.h"
 #include "HeadlessMatch.h"
 #include "ReplayFile.h"
+#include "WallClock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ Recorded RecordMatches(int count)
 {
     Recorded recorded;
     HeadlessMatch match;
-    CMatchRecorder recorder(match.World(), match.Input());
+    CMatchRecorder recorder(match.World(), match.Input(), WallClockSeconds);
     recorder.SetFinished([&](const MatchRecord& r) { recorded.matches.push_back(r); });
     for (int i = 0; i < 1000000 && static_cast<int>(recorded.matches.size()) < count; ++i)
     {

@@ -60,14 +60,14 @@ LockstepSession::LockstepSession(CGameWorld& world, CGameInput& input, CMatchRec
                                if (onLog)
                                    onLog(line);
                            }});
-    recorder.SetStartTimeSource([this] { return startTime + clock / 1000; });
+    ownStartTimes = recorder.SetStartTimeSource([this] { return startTime + clock / 1000; });
     lastHeard = Now();
 }
 
 LockstepSession::~LockstepSession()
 {
     transport.SetHandlers({});
-    recorder.SetStartTimeSource({});
+    recorder.SetStartTimeSource(std::move(ownStartTimes));
 }
 
 std::int64_t LockstepSession::Now() const

@@ -144,6 +144,8 @@ private:
     std::string peerName;
     bool started = false;
     std::int64_t startTime = 0;
+    // The recorder's start times outside this session, given back at its end.
+    std::function<std::int64_t()> ownStartTimes;
     // The host's world as the session began, sent to the joiner.
     MatchStart initialState;
     std::int64_t clock = 0;

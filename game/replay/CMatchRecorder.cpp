@@ -7,7 +7,6 @@
 #include "StateHash.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace
 {
@@ -18,8 +17,9 @@ constexpr std::size_t kStreamRoom = ReplayFile::kMaxFileBytes - (std::size_t{1} 
 constexpr std::size_t kTurnsReserved = 256;
 } // namespace
 
-CMatchRecorder::CMatchRecorder(CGameWorld& world, CGameInput& input)
-    : world(world), input(input), start(MatchStart::Capture(world, input)), wasRunning(world.MatchRunning())
+CMatchRecorder::CMatchRecorder(CGameWorld& world, CGameInput& input, StartTimeSource startTimes)
+    : world(world), input(input), start(MatchStart::Capture(world, input)),
+      startTimeSource(std::move(startTimes)), wasRunning(world.MatchRunning())
 {
     turnHashes.reserve(kTurnsReserved);
 }
@@ -81,10 +81,7 @@ void CMatchRecorder::Begin()
     matchMode = gameMode;
     matchComputerLevel = computerLevel;
     matchComputerSeed = computerSeed;
-    startTime = startTimeSource ? startTimeSource()
-                                : std::chrono::duration_cast<std::chrono::seconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count();
+    startTime = startTimeSource ? startTimeSource() : 0;
 }
 
 void CMatchRecorder::Record(const TickCommand& tick, bool begins)

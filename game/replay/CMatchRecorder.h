@@ -6,6 +6,7 @@
 #include "TickStreamWriter.h"
 
 #include <functional>
+#include <utility>
 
 class CGameInput;
 class CGameWorld;
@@ -19,15 +20,22 @@ class CGameWorld;
 class CMatchRecorder
 {
 public:
-    CMatchRecorder(CGameWorld& world, CGameInput& input);
+    // Where a match's start time comes from (seconds since 1970): the game
+    // reads no clock, so the shell hands one in.
+    using StartTimeSource = std::function<std::int64_t()>;
+
+    CMatchRecorder(CGameWorld& world, CGameInput& input, StartTimeSource startTimes);
 
     // After each CGameInput::ApplyTick.
     void AfterTick();
     // Told of each match as it ends.
     void SetFinished(std::function<void(const MatchRecord&)> sink) { finished = std::move(sink); }
-    // Where a match's start time comes from (seconds since 1970); empty: the
-    // system clock. Two machines playing one match agree on it.
-    void SetStartTimeSource(std::function<std::int64_t()> source) { startTimeSource = std::move(source); }
+    // Another source from the next match on (two machines playing one match
+    // agree on its start); gives back the one it replaces.
+    StartTimeSource SetStartTimeSource(StartTimeSource source)
+    {
+        return std::exchange(startTimeSource, std::move(source));
+    }
 
     // The player quits (or the game was told to end): the match under way,
     // if any, ends as Quit.
@@ -61,7 +69,7 @@ private:
     TickStreamWriter stream;
     MatchStart start;
     std::function<void(const MatchRecord&)> finished;
-    std::function<std::int64_t()> startTimeSource;
+    StartTimeSource startTimeSource;
     MatchRecord last;
     bool hasLast = false;
     bool recording = false;

@@ -6,6 +6,7 @@
 #include "CReplayVerifier.h"
 #include "GameConstants.h"
 #include "ReplayFile.h"
+#include "WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST_F(ReplayArchiveTest, TwoGamesAtOnceLoseNothing)
             int failures = 0;
             {
                 GameDriver game;
-                CMatchRecorder recorder(game.World(), game.Input());
+                CMatchRecorder recorder(game.World(), game.Input(), WallClockSeconds);
                 CReplaySaver saver{CReplayArchive(folder.string())};
                 recorder.SetFinished(
                     [&](const MatchRecord& r) {

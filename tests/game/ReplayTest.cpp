@@ -8,6 +8,7 @@
 #include "StateHash.h"
 #include "TickStreamReader.h"
 #include "TickStreamWriter.h"
+#include "WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ public:
     void Reset() { game.Start(); }
 
     GameDriver game;
-    CMatchRecorder recorder{game.World(), game.Input()};
+    CMatchRecorder recorder{game.World(), game.Input(), WallClockSeconds};
     std::vector<Bytes> files;
 };
 

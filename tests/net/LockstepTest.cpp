@@ -27,7 +27,7 @@ constexpr std::uint64_t kGolden = 0x600d;
 struct Side
 {
     Side(Role role, Transport& transport, const std::int64_t& now, std::uint16_t version)
-        : world(std::make_unique<SilentSoundSystem>()), input(world), recorder(world, input),
+        : world(std::make_unique<SilentSoundSystem>()), input(world), recorder(world, input, {}),
           computer(role == Role::Host ? 1 : 2, ComputerLevel::Hard, role == Role::Host ? 11 : 22),
           session(world, input, recorder, transport, Options(role, now, version))
     {

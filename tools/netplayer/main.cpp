@@ -20,6 +20,7 @@
 #include "SilentSoundSystem.h"
 #include "Transport.h"
 #include "DirectTransport.h"
+#include "WallClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -172,7 +173,7 @@ int main(int argc, char** argv)
     {
         CGameWorld world(std::make_unique<SilentSoundSystem>());
         CGameInput input(world);
-        CMatchRecorder recorder(world, input);
+        CMatchRecorder recorder(world, input, WallClockSeconds);
         const std::unique_ptr<Transport> transport = plan.CreateTransport();
         LockstepSession::Options options;
         options.role = plan.role;
