@@ -1,7 +1,10 @@
 #include "GameDriver.h"
 #include "RandomPlay.h"
 
+#include "BinaryReader.h"
+#include "BinaryWriter.h"
 #include "CWorldSnapshot.h"
+#include "MatchStart.h"
 #include "StateHash.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +89,49 @@ TEST(Snapshot, ARandomMatchResumesBitExactlyFromARandomTick)
     }
     // Some snapshots must catch a bunch loaded or in the air.
     EXPECT_GT(resumedInFlight, 0);
+}
+
+// A replay's start state keeps its own file layout, so it must be checked
+// against the one list: whatever random matches leave behind in Idle, put on
+// a fresh world through a file, makes a world that hashes the same, keys
+// held included, once both are started.
+TEST(Snapshot, AMatchStartCarriesEveryHashedField)
+{
+    std::mt19937 random(16122026);
+    int checked = 0;
+    for (int m = 0; m < 20; ++m)
+    {
+        RandomPlay play(random());
+        GameDriver original;
+        bool ended = false;
+        for (int tick = 0; tick < 20000 && !(ended && original.World().state == GameState::Idle); ++tick)
+        {
+            int ms = 0;
+            original.Tick(play.Next(original.World(), ms));
+            ended = ended || original.World().state == GameState::GameOver;
+        }
+        if (original.World().state != GameState::Idle)
+            continue;
+        std::vector<std::uint8_t> bytes;
+        BinaryWriter out(bytes);
+        MatchStart::Capture(original.World(), original.Input()).Write(out);
+        BinaryReader in(bytes.data(), bytes.size());
+        MatchStart read;
+        std::string error;
+        ASSERT_TRUE(read.Read(in, error)) << error;
+        GameDriver fresh;
+        ASSERT_TRUE(read.ApplyTo(fresh.World(), fresh.Input()));
+        original.Start();
+        fresh.Start();
+        original.Tick();
+        fresh.Tick();
+        EXPECT_EQ(HashOf(fresh.World()), HashOf(original.World())) << "match " << m;
+        EXPECT_EQ(fresh.Input().leftHeld, original.Input().leftHeld) << "match " << m;
+        EXPECT_EQ(fresh.Input().rightHeld, original.Input().rightHeld) << "match " << m;
+        EXPECT_EQ(fresh.Input().spaceHeld, original.Input().spaceHeld) << "match " << m;
+        ++checked;
+    }
+    EXPECT_GE(checked, 10);
 }
 
 // What the state hash leaves out still travels: each kept field, set in one
