@@ -14,7 +14,7 @@ namespace Protocol
 {
 
 // Bumped whenever a message or the tick rules change.
-inline constexpr std::uint16_t kVersion = 1;
+inline constexpr std::uint16_t kVersion = 2;
 // Larger messages are never made, so larger frames are never accepted.
 inline constexpr std::size_t kMaxMessageBytes = 4096;
 inline constexpr std::size_t kMaxNameBytes = 32;

@@ -24,10 +24,6 @@
 // their bytes: the tick stream and the network's messages write them field
 // by field.
 
-// The farthest point a command may carry, far beyond anything the level
-// holds and near enough that no sum overflows: files and frames refuse more.
-inline constexpr float kLargestCoordinate = 1.0e6f;
-
 // Held keys, one bit each.
 enum CommandKey : std::uint8_t
 {

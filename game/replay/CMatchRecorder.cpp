@@ -66,7 +66,7 @@ void CMatchRecorder::AfterTick()
     // Between ticks, before the next one's events: where a match that
     // starts next tick begins.
     if (!recording)
-        start = MatchStart::Capture(world, input);
+        start.Take(world, input);
     wasRunning = running;
 }
 
@@ -76,7 +76,7 @@ void CMatchRecorder::Begin()
     stream.Clear();
     turnHashes.clear();
     playMilliseconds = 0;
-    playerOneTurn = start.playerOneTurn;
+    playerOneTurn = start.PlayerOneTurn();
     thrown = false;
     matchMode = gameMode;
     matchComputerLevel = computerLevel;

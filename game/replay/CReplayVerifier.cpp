@@ -47,7 +47,7 @@ std::string Check(const MatchRecord& record, CGameWorld& world, CGameInput& inpu
             first = reason;
     };
     const bool turnsRecorded = record.formatVersion >= ReplayFile::kTurnsVersion;
-    bool playerOneTurn = record.start.playerOneTurn;
+    bool playerOneTurn = record.start.PlayerOneTurn();
     std::size_t nextTurn = 0;
     int turn = 1;
     while (player.Step())

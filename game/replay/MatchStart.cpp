@@ -3,142 +3,192 @@
 #include "BinaryReader.h"
 #include "BinaryWriter.h"
 #include "CGameInput.h"
-#include "CGameWorld.h"
-#include "GameConstants.h"
+#include "LegacyMatchStart.h"
+#include "SilentSoundSystem.h"
+#include "WorldState.h"
 
 #include <cmath>
+#include <memory>
+#include <string_view>
+#include <type_traits>
 
 namespace
 {
 
-void CaptureTree(const HZR_SceneNode& node, MatchStart::Tree& tree)
-{
-    if (tree.count >= MatchStart::kMaxNodes)
-    {
-        tree.count = MatchStart::kMaxNodes + 1; // does not fit: ApplyTo refuses it
-        return;
-    }
-    const HZR_Transform t = node.GetTransform();
-    tree.nodes[tree.count++] = {t.GetTranslation(), t.GetScale(), t.GetRotationRadians(), t.GetPivot(),
-                                node.GetVelocity()};
-    for (int i = 0; i < node.GetChildCount(); ++i)
-        CaptureTree(*node.GetChild(i), tree);
-}
+// A text or name longer than this is no text of the game's.
+constexpr std::size_t kMaxWords = 64;
 
-int CountNodes(const HZR_SceneNode& node)
-{
-    int count = 1;
-    for (int i = 0; i < node.GetChildCount(); ++i)
-        count += CountNodes(*node.GetChild(i));
-    return count;
-}
+template <class T>
+constexpr bool kWhole = std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) == 4;
 
-void ApplyTree(HZR_SceneNode& node, const MatchStart::Tree& tree, int& index)
-{
-    const MatchStart::Node& n = tree.nodes[index++];
-    HZR_Transform t = node.GetTransform();
-    t.SetTranslation(n.translation.x, n.translation.y, n.translation.z);
-    t.SetScale(n.scale.x, n.scale.y, n.scale.z);
-    t.SetRotationRadians(n.rotationRadians);
-    t.SetPivot(n.pivot.x, n.pivot.y, n.pivot.z);
-    node.SetTransform(t);
-    node.SetVelocity(n.velocity.x, n.velocity.y, n.velocity.z);
-    for (int i = 0; i < node.GetChildCount(); ++i)
-        ApplyTree(*node.GetChild(i), tree, index);
-}
-
-bool Fits(const HZR_SceneNode& node, const MatchStart::Tree& tree)
-{
-    return tree.count == CountNodes(node);
-}
-
-void WriteVector(BinaryWriter& out, const Vec3& v)
-{
-    out.Float(v.x);
-    out.Float(v.y);
-    out.Float(v.z);
-}
-
-void WriteTree(BinaryWriter& out, const MatchStart::Tree& tree)
-{
-    out.U8(static_cast<std::uint32_t>(tree.count));
-    for (int i = 0; i < tree.count && i < MatchStart::kMaxNodes; ++i)
-    {
-        const MatchStart::Node& n = tree.nodes[i];
-        WriteVector(out, n.translation);
-        WriteVector(out, n.scale);
-        out.Float(n.rotationRadians);
-        WriteVector(out, n.pivot);
-        WriteVector(out, n.velocity);
-    }
-}
-
-// Reads fields and remembers the first one out of its bounds.
-class FieldReader
+// Writes each field of the list in its order: numbers little-endian, one
+// byte for a truth or a state, words as their length and characters.
+class WriteFields
 {
 public:
-    explicit FieldReader(BinaryReader& in) : in(in) {}
+    static constexpr bool kPuts = false;
+    explicit WriteFields(BinaryWriter& out) : out(out) {}
 
-    float Float(const char* name)
+    template <class T>
+    void Value(const T& v, FieldUse, FieldBounds = {})
     {
-        const float f = in.Float();
-        Check(std::isfinite(f) && std::fabs(f) <= kLargestCoordinate, name);
+        if constexpr (std::is_same_v<T, bool>)
+            out.Bool(v);
+        else if constexpr (std::is_same_v<T, float>)
+            out.Float(v);
+        else if constexpr (std::is_same_v<T, Vec3>)
+        {
+            out.Float(v.x);
+            out.Float(v.y);
+            out.Float(v.z);
+        }
+        else if constexpr (std::is_same_v<T, HZR_Color>)
+            out.U32(v.GetARGB());
+        else if constexpr (std::is_enum_v<T>)
+            out.U8(static_cast<std::uint32_t>(v));
+        else
+        {
+            static_assert(kWhole<T>, "a field of a kind the stored start does not know");
+            out.I32(v);
+        }
+    }
+    void Transform(const HZR_Transform& t)
+    {
+        Value(t.GetTranslation(), FieldUse::Hashed);
+        Value(t.GetScale(), FieldUse::Hashed);
+        out.Float(t.GetRotationRadians());
+        Value(t.GetPivot(), FieldUse::Hashed);
+    }
+    void Text(const wchar_t* const& text) { Words(text); }
+    void Name(const std::wstring& name) { Words(name); }
+    bool Bunch(const std::unique_ptr<CBanana>& bunch)
+    {
+        out.Bool(bunch != nullptr);
+        return bunch != nullptr;
+    }
+
+private:
+    void Words(std::wstring_view words)
+    {
+        const std::size_t length = std::min(words.size(), kMaxWords);
+        out.U8(static_cast<std::uint32_t>(length));
+        for (std::size_t i = 0; i < length; ++i)
+            out.U32(static_cast<std::uint32_t>(words[i]));
+    }
+
+    BinaryWriter& out;
+};
+
+// Reads the fields back into a world made for the purpose, each within its
+// bounds. A start has no bunch in play, and its texts are the ones every
+// idle world shows: those are compared, not made.
+class ReadFields
+{
+public:
+    static constexpr bool kPuts = true;
+    explicit ReadFields(BinaryReader& in) : in(in) {}
+
+    template <class T>
+    void Value(T& v, FieldUse, FieldBounds bounds = {})
+    {
+        ++field;
+        if constexpr (std::is_same_v<T, bool>)
+            v = in.Bool();
+        else if constexpr (std::is_same_v<T, float>)
+            v = Number(in.Float(), bounds);
+        else if constexpr (std::is_same_v<T, Vec3>)
+        {
+            v.x = Number(in.Float(), bounds);
+            v.y = Number(in.Float(), bounds);
+            v.z = Number(in.Float(), bounds);
+        }
+        else if constexpr (std::is_same_v<T, HZR_Color>)
+        {
+            const std::uint32_t argb = in.U32();
+            v = HZR_Color::FromRGBA(static_cast<int>((argb >> 16) & 0xffu),
+                                    static_cast<int>((argb >> 8) & 0xffu), static_cast<int>(argb & 0xffu),
+                                    static_cast<int>(argb >> 24));
+        }
+        else if constexpr (std::is_enum_v<T>)
+            v = static_cast<T>(Whole(static_cast<std::int32_t>(in.U8()), bounds));
+        else
+            v = Whole(in.I32(), bounds);
+    }
+    void Transform(HZR_Transform& t)
+    {
+        Vec3 translation, scale, pivot;
+        Value(translation, FieldUse::Hashed);
+        Value(scale, FieldUse::Hashed);
+        const float radians = Number(in.Float(), {});
+        Value(pivot, FieldUse::Hashed);
+        t.SetTranslation(translation.x, translation.y, translation.z);
+        t.SetScale(scale.x, scale.y, scale.z);
+        t.SetRotationRadians(radians);
+        t.SetPivot(pivot.x, pivot.y, pivot.z);
+    }
+    void Text(const wchar_t*& text)
+    {
+        if (Words() != std::wstring_view(text))
+            Fail("texts differ from an idle world's");
+    }
+    void Name(std::wstring& name) { name = Words(); }
+    bool Bunch(std::unique_ptr<CBanana>&)
+    {
+        if (in.Bool())
+            Fail("a bunch in play");
+        return false;
+    }
+    void Resize(HZR_PointerArray<CGameText*>& texts, std::int32_t count)
+    {
+        if (count != texts.Count())
+            Fail("texts differ from an idle world's");
+    }
+
+    std::string error;
+
+private:
+    float Number(float f, FieldBounds bounds)
+    {
+        if (!(std::isfinite(f) && f >= bounds.low && f <= bounds.high))
+            OutOfRange();
         return f;
     }
-    Vec3 Vector(const char* name)
+    std::int32_t Whole(std::int32_t v, FieldBounds bounds)
     {
-        const float x = Float(name);
-        const float y = Float(name);
-        const float z = Float(name);
-        return {x, y, z};
-    }
-    std::int32_t Int(const char* name, std::int32_t low, std::int32_t high)
-    {
-        const std::int32_t v = in.I32();
-        Check(v >= low && v <= high, name);
+        if (v < bounds.low || v > bounds.high)
+        {
+            OutOfRange();
+            return static_cast<std::int32_t>(bounds.low);
+        }
         return v;
     }
-    bool Bool(const char* name)
+    std::wstring Words()
     {
-        const std::uint32_t b = in.U8();
-        Check(b <= 1, name);
-        return b == 1;
-    }
-    GameState State(const char* name)
-    {
-        const std::uint32_t s = in.U8();
-        Check(s <= static_cast<std::uint32_t>(GameState::GameOver), name);
-        return static_cast<GameState>(s);
-    }
-    void Tree(const char* name, MatchStart::Tree& tree)
-    {
-        const std::uint32_t count = in.U8();
-        // The rest cannot be found without the count.
-        if (count < 1 || count > MatchStart::kMaxNodes)
+        const std::size_t length = in.U8();
+        std::wstring words;
+        if (length > kMaxWords)
         {
-            Check(false, name);
-            in.Skip(in.Remaining() + 1);
-            return;
+            Fail("words too long");
+            return words;
         }
-        tree.count = static_cast<std::int32_t>(count);
-        for (int i = 0; i < tree.count; ++i)
+        for (std::size_t i = 0; i < length; ++i)
         {
-            MatchStart::Node& n = tree.nodes[i];
-            n.translation = Vector(name);
-            n.scale = Vector(name);
-            n.rotationRadians = Float(name);
-            n.pivot = Vector(name);
-            n.velocity = Vector(name);
+            const std::uint32_t c = in.U32();
+            if (c == 0 || c > 0x10ffff)
+                Fail("words out of range");
+            words.push_back(static_cast<wchar_t>(c));
         }
+        return words;
     }
-    void Check(bool ok, const char* name)
+    void OutOfRange() { Fail("field " + std::to_string(field) + " out of range"); }
+    void Fail(const std::string& why)
     {
-        if (!ok && error.empty() && !in.Failed())
-            error = name;
+        if (error.empty() && !in.Failed())
+            error = why;
     }
 
     BinaryReader& in;
-    std::string error;
+    int field = 0;
 };
 
 } // namespace
@@ -146,158 +196,76 @@ public:
 MatchStart MatchStart::Capture(const CGameWorld& world, const CGameInput& input)
 {
     MatchStart s;
-    const CHero* heroes[] = {world.hero1.get(), world.hero2.get()};
-    for (int i = 0; i < 2; ++i)
-    {
-        Hero& h = s.heroes[i];
-        CaptureTree(*heroes[i], h.tree);
-        h.velocity = heroes[i]->heroVelocity;
-        h.bananas = heroes[i]->bananas;
-        h.health = heroes[i]->health;
-        h.inAir = heroes[i]->inAir;
-        h.onGround = heroes[i]->onGround;
-    }
-    s.state = world.state;
-    s.savedState = world.savedState;
-    s.playerOneTurn = world.playerOneTurn;
-    s.throwing = world.throwing;
-    s.highlightViewBox = world.highlightViewBox;
-    s.countdown = world.countdown;
-    s.countdownShown = world.countdownShown;
-    s.power = world.power;
-    s.powerRising = world.powerRising;
-    s.launchVelocity = world.launchVelocity;
-    s.channelCounter = world.channelCounter;
-    s.editorMin = world.editorViewBox.min;
-    s.editorMax = world.editorViewBox.max;
-    s.aimCentre = world.aimMarker.GetCenter();
-    s.aimVisible = world.aimMarker.IsVisible();
-    CaptureTree(world.powerBar, s.powerBar);
-    s.powerBarVisible = world.powerBar.GetPrimitive()->IsVisible();
-    s.leftHeld = input.leftHeld;
-    s.rightHeld = input.rightHeld;
-    s.spaceHeld = input.spaceHeld;
+    s.Take(world, input);
     return s;
+}
+
+void MatchStart::Take(const CGameWorld& world, const CGameInput& input)
+{
+    fields.clear();
+    BinaryWriter out(fields);
+    WriteFields writer(out);
+    VisitWorldState(writer, world, &input);
+    state.Take(world, &input);
+    playerOneTurn = world.playerOneTurn;
 }
 
 bool MatchStart::ApplyTo(CGameWorld& world, CGameInput& input) const
 {
-    CHero* targets[] = {world.hero1.get(), world.hero2.get()};
-    if (!Fits(*targets[0], heroes[0].tree) || !Fits(*targets[1], heroes[1].tree) ||
-        !Fits(world.powerBar, powerBar))
+    if (fields.empty())
         return false;
-    for (int i = 0; i < 2; ++i)
-    {
-        const Hero& h = heroes[i];
-        int index = 0;
-        ApplyTree(*targets[i], h.tree, index);
-        targets[i]->heroVelocity = h.velocity;
-        targets[i]->bananas = h.bananas;
-        targets[i]->health = h.health;
-        targets[i]->inAir = h.inAir;
-        targets[i]->onGround = h.onGround;
-    }
-    world.state = state;
-    world.savedState = savedState;
-    world.playerOneTurn = playerOneTurn;
-    world.throwing = throwing;
-    world.highlightViewBox = highlightViewBox;
-    world.countdown = countdown;
-    world.countdownShown = countdownShown;
-    world.power = power;
-    world.powerRising = powerRising;
-    world.launchVelocity = launchVelocity;
-    world.channelCounter = channelCounter;
-    world.editorViewBox.min = editorMin;
-    world.editorViewBox.max = editorMax;
-    world.aimMarker.SetCenter(aimCentre.x, aimCentre.y, aimCentre.z);
-    world.aimMarker.SetVisible(aimVisible);
-    int index = 0;
-    ApplyTree(world.powerBar, powerBar, index);
-    world.powerBar.GetPrimitive()->SetVisible(powerBarVisible);
-    input.leftHeld = leftHeld;
-    input.rightHeld = rightHeld;
-    input.spaceHeld = spaceHeld;
+    state.Put(world, &input);
     return true;
 }
 
 void MatchStart::Write(BinaryWriter& out) const
 {
-    for (const Hero& h : heroes)
-    {
-        WriteTree(out, h.tree);
-        WriteVector(out, h.velocity);
-        out.I32(h.bananas);
-        out.I32(h.health);
-        out.Bool(h.inAir);
-        out.Bool(h.onGround);
-    }
-    out.U8(static_cast<std::uint32_t>(state));
-    out.U8(static_cast<std::uint32_t>(savedState));
-    out.Bool(playerOneTurn);
-    out.Bool(throwing);
-    out.Bool(highlightViewBox);
-    out.Float(countdown);
-    out.I32(countdownShown);
-    out.Float(power);
-    out.Bool(powerRising);
-    WriteVector(out, launchVelocity);
-    out.I32(channelCounter);
-    WriteVector(out, editorMin);
-    WriteVector(out, editorMax);
-    WriteVector(out, aimCentre);
-    out.Bool(aimVisible);
-    WriteTree(out, powerBar);
-    out.Bool(powerBarVisible);
-    out.Bool(leftHeld);
-    out.Bool(rightHeld);
-    out.Bool(spaceHeld);
+    out.U32(static_cast<std::uint32_t>(fields.size()));
+    for (std::uint8_t b : fields)
+        out.U8(b);
 }
 
 bool MatchStart::Read(BinaryReader& in, std::string& error)
 {
-    FieldReader f(in);
-    for (Hero& h : heroes)
-    {
-        f.Tree("hero figure", h.tree);
-        h.velocity = f.Vector("hero velocity");
-        h.bananas = f.Int("bananas", 0, kStartBananas);
-        h.health = f.Int("health", 1 - kMaxBunch, kStartHealth);
-        h.inAir = f.Bool("hero in air");
-        h.onGround = f.Bool("hero on ground");
-    }
-    state = f.State("state");
-    // A match starts from Idle, paused or not.
-    f.Check(state == GameState::Idle || state == GameState::Paused, "state");
-    savedState = f.State("saved state");
-    playerOneTurn = f.Bool("turn");
-    throwing = f.Bool("throwing");
-    highlightViewBox = f.Bool("view highlight");
-    countdown = f.Float("countdown");
-    countdownShown = f.Int("countdown digit", -1, static_cast<std::int32_t>(kMovementSeconds));
-    power = f.Float("power");
-    f.Check(power >= kMinPower && power <= kMaxPower, "power");
-    powerRising = f.Bool("power direction");
-    launchVelocity = f.Vector("launch velocity");
-    channelCounter = f.Int("effect channel", 0, kEffectChannels - 1);
-    editorMin = f.Vector("close-up");
-    editorMax = f.Vector("close-up");
-    aimCentre = f.Vector("aim marker");
-    aimVisible = f.Bool("aim marker");
-    f.Tree("power bar", powerBar);
-    powerBarVisible = f.Bool("power bar");
-    leftHeld = f.Bool("held keys");
-    rightHeld = f.Bool("held keys");
-    spaceHeld = f.Bool("held keys");
-    if (!f.error.empty())
-    {
-        error = f.error + " out of range";
-        return false;
-    }
-    if (in.Failed())
+    const std::uint32_t size = in.U32();
+    const std::uint8_t* data = in.Skip(size);
+    if (!data)
     {
         error = "cut short";
         return false;
     }
+    BinaryReader block(data, size);
+    CGameWorld world(std::make_unique<SilentSoundSystem>());
+    CGameInput input(world);
+    ReadFields reader(block);
+    VisitWorldState(reader, world, &input);
+    if (!reader.error.empty())
+        error = reader.error;
+    else if (block.Failed())
+        error = "cut short or malformed";
+    else if (!block.AtEnd())
+        error = "longer than this game's (" + std::to_string(size) + " bytes)";
+    // A match starts from Idle, paused or not.
+    else if (world.state != GameState::Idle && world.state != GameState::Paused)
+        error = "state out of range";
+    if (!error.empty())
+        return false;
+    Take(world, input);
+    return true;
+}
+
+bool MatchStart::ReadOld(BinaryReader& in, std::string& error)
+{
+    LegacyMatchStart old;
+    if (!old.Read(in, error))
+        return false;
+    CGameWorld world(std::make_unique<SilentSoundSystem>());
+    CGameInput input(world);
+    if (!old.ApplyTo(world, input))
+    {
+        error = "figures do not fit this game's";
+        return false;
+    }
+    Take(world, input);
     return true;
 }

@@ -1,76 +1,43 @@
 #pragma once
 
-#include "GameState.h"
-#include "Vec3.h"
+#include "CWorldSnapshot.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class BinaryReader;
 class BinaryWriter;
 class CGameInput;
 class CGameWorld;
-class HZR_SceneNode;
 
-// What a match inherits from the time before its Start: the heroes where
-// they landed, the power pulse, the effect channel, the close-up, the held
-// keys and whatever the previous match left behind. Taken between two
-// ticks in Idle and put on a fresh world, it makes the match's ticks play
-// the same again.
-struct MatchStart
+// What a match inherits from the time before its Start: every field of the
+// world's one list (WorldState.h) with the held keys, taken between two
+// ticks in Idle. Put on a fresh world, it makes the match's ticks play the
+// same again. Files and the network carry it field by field, each read back
+// within the bounds the list gives it.
+class MatchStart
 {
-    // The node values of one figure, depth first.
-    struct Node
-    {
-        Vec3 translation;
-        Vec3 scale;
-        float rotationRadians = 0.0f;
-        Vec3 pivot;
-        Vec3 velocity;
-    };
-    static constexpr int kMaxNodes = 16;
-    struct Tree
-    {
-        std::int32_t count = 0;
-        Node nodes[kMaxNodes];
-    };
-    struct Hero
-    {
-        Tree tree;
-        Vec3 velocity;
-        std::int32_t bananas = 0;
-        std::int32_t health = 0;
-        bool inAir = false;
-        bool onGround = false;
-    };
-
+public:
     static MatchStart Capture(const CGameWorld& world, const CGameInput& input);
-    // False (and nothing changed) when the figures do not have the world's shape.
+    // The same into this one, reusing its room: the recorder takes one after
+    // every tick outside a match.
+    void Take(const CGameWorld& world, const CGameInput& input);
+    // False (and nothing changed) for a start never taken or read.
     bool ApplyTo(CGameWorld& world, CGameInput& input) const;
 
     void Write(BinaryWriter& out) const;
-    // Every field within its bounds; false with the first one that is not.
+    // Every field within its bounds, a state a match can start from; false
+    // with the reason otherwise.
     bool Read(BinaryReader& in, std::string& error);
+    // The hand-made layout of replay formats 1-4.
+    bool ReadOld(BinaryReader& in, std::string& error);
 
-    Hero heroes[2];
-    GameState state = GameState::Idle;
-    GameState savedState = GameState::Idle;
+    bool PlayerOneTurn() const { return playerOneTurn; }
+
+private:
+    // As stored, and as put on a world of this process.
+    std::vector<std::uint8_t> fields;
+    CWorldSnapshot state;
     bool playerOneTurn = true;
-    bool throwing = false;
-    bool highlightViewBox = false;
-    float countdown = 0.0f;
-    std::int32_t countdownShown = 0;
-    float power = 1.0f;
-    bool powerRising = true;
-    Vec3 launchVelocity;
-    std::int32_t channelCounter = 0;
-    Vec3 editorMin;
-    Vec3 editorMax;
-    Vec3 aimCentre;
-    bool aimVisible = false;
-    Tree powerBar;
-    bool powerBarVisible = false;
-    bool leftHeld = false;
-    bool rightHeld = false;
-    bool spaceHeld = false;
 };

@@ -23,10 +23,13 @@ public:
     // same layout; 3: the play time, the turns' hashes, the Quit ending and
     // ticks of at most kMaxTickMilliseconds; 4: the game turns with its own
     // sine and cosine, so a match recorded before may end elsewhere, and the
-    // body ends with the computer player's level and seed.
-    static constexpr std::uint16_t kVersion = 4;
+    // body ends with the computer player's level and seed; 5: the start
+    // state is the world's one list of fields (WorldState.h), as long as it
+    // says, so nothing the world holds is left out of it.
+    static constexpr std::uint16_t kVersion = 5;
     static constexpr std::uint16_t kTurnsVersion = 3;
     static constexpr std::uint16_t kFirstOwnTrigonometry = 4;
+    static constexpr std::uint16_t kListedStartVersion = 5;
     // About seven hours of 25 ms ticks: a verification never runs long.
     static constexpr std::uint32_t kMaxTicks = 1000000;
     // A day of play; a file that says more is refused before any of it is played.

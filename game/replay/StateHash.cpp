@@ -50,7 +50,7 @@ public:
     explicit HashFields(StateHash& hash) : hash(hash) {}
 
     template <class T>
-    void Value(const T& v, FieldUse use)
+    void Value(const T& v, FieldUse use, FieldBounds = {})
     {
         if (use != FieldUse::Hashed)
             return;

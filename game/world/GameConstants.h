@@ -29,6 +29,11 @@ inline constexpr float kFloorCatch = -32.0f;
 inline constexpr float kBodyRise = 1.5f;
 inline constexpr float kBodyRadius = 7.0f;
 
+// The farthest coordinate a command or a stored state may hold, far beyond
+// anything the level holds and near enough that no sum overflows: files and
+// frames refuse more.
+inline constexpr float kLargestCoordinate = 1.0e6f;
+
 // Launch speed per point of power (power runs 1-10).
 inline constexpr float kThrowFactor = 9.0f;
 inline constexpr float kMinPower = 1.0f;

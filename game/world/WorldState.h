@@ -2,6 +2,7 @@
 
 #include "CBanana.h"
 #include "CGameWorld.h"
+#include "GameConstants.h"
 #include "HZR_PrimitiveCircle.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 //
 // A visitor F has:
 //   static constexpr bool kPuts;       // true: it writes into the world
-//   void Value(T& v, FieldUse use);    // bool, integers, enums, float, Vec3, HZR_Color
+//   void Value(T& v, FieldUse use, FieldBounds bounds); // bool, integers, enums, float, Vec3, HZR_Color
 //   void Transform(HZR_Transform& t);  // a node's placement
 //   void Text(const wchar_t*& text);   // a floating text's string constant
 //   void Name(std::wstring& name);     // a texture name
@@ -30,6 +31,16 @@ enum class FieldUse : std::uint8_t
     Hashed,
     Kept,
 };
+
+// The values a number (each component of a vector) may hold: a reader of
+// outside bytes refuses others, the hash and the snapshot need not look.
+struct FieldBounds
+{
+    double low = -kLargestCoordinate;
+    double high = kLargestCoordinate;
+};
+inline constexpr FieldBounds kStates{0, static_cast<double>(GameState::GameOver)};
+inline constexpr std::int32_t kMaxTexts = 64;
 
 namespace world_state
 {
@@ -73,8 +84,8 @@ void VisitHero(F& f, Hero& hero)
 {
     VisitNode(f, hero);
     f.Value(hero.heroVelocity, FieldUse::Hashed);
-    f.Value(hero.bananas, FieldUse::Hashed);
-    f.Value(hero.health, FieldUse::Hashed);
+    f.Value(hero.bananas, FieldUse::Hashed, {0, kStartBananas});
+    f.Value(hero.health, FieldUse::Hashed, {1 - kMaxBunch, kStartHealth});
     f.Value(hero.inAir, FieldUse::Hashed);
     f.Value(hero.onGround, FieldUse::Hashed);
 }
@@ -92,7 +103,7 @@ void VisitText(F& f, Text& t)
     f.Text(t.text);
     f.Value(t.lifetime, FieldUse::Hashed);
     f.Value(t.position, FieldUse::Hashed);
-    f.Value(t.size, FieldUse::Hashed);
+    f.Value(t.size, FieldUse::Hashed, {1, 1000});
     f.Value(t.color, FieldUse::Hashed);
     f.Value(t.inEditorView, FieldUse::Hashed);
     f.Value(t.drifts, FieldUse::Hashed);
@@ -112,31 +123,31 @@ void VisitWorldState(F& f, World& w, Input* input)
     {
         CBanana& bunch = *w.banana;
         VisitNode(f, bunch);
-        f.Value(bunch.bunchSize, FieldUse::Hashed);
+        f.Value(bunch.bunchSize, FieldUse::Hashed, {1, kMaxBunch});
         VisitCentre(f, *bunch.circle);
         std::wstring texture = bunch.circle->GetTextureName();
         f.Name(texture);
         if constexpr (F::kPuts)
             bunch.circle->SetTextureName(texture);
     }
-    f.Value(w.state, FieldUse::Hashed);
-    f.Value(w.savedState, FieldUse::Hashed);
+    f.Value(w.state, FieldUse::Hashed, kStates);
+    f.Value(w.savedState, FieldUse::Hashed, kStates);
     f.Value(w.playerOneTurn, FieldUse::Hashed);
     f.Value(w.throwing, FieldUse::Hashed);
     f.Value(w.highlightViewBox, FieldUse::Hashed);
     f.Value(w.countdown, FieldUse::Hashed);
-    f.Value(w.countdownShown, FieldUse::Hashed);
-    f.Value(w.power, FieldUse::Hashed);
+    f.Value(w.countdownShown, FieldUse::Hashed, {-1, kMovementSeconds});
+    f.Value(w.power, FieldUse::Hashed, {kMinPower, kMaxPower});
     f.Value(w.powerRising, FieldUse::Hashed);
     f.Value(w.launchVelocity, FieldUse::Hashed);
-    f.Value(w.channelCounter, FieldUse::Hashed);
+    f.Value(w.channelCounter, FieldUse::Hashed, {0, kEffectChannels - 1});
     VisitBox(f, w.editorViewBox, FieldUse::Hashed);
     VisitCentre(f, w.aimMarker);
     VisitVisible(f, w.aimMarker);
     VisitNode(f, w.powerBar);
     VisitVisible(f, *w.powerBar.GetPrimitive());
     std::int32_t texts = w.texts.Count();
-    f.Value(texts, FieldUse::Hashed);
+    f.Value(texts, FieldUse::Hashed, {0, kMaxTexts});
     if constexpr (F::kPuts)
         f.Resize(w.texts, texts);
     for (int i = 0; i < w.texts.Count(); ++i)

@@ -1,5 +1,9 @@
 #include "HostileFiles.h"
+
+#include "CGameInput.h"
+#include "CGameWorld.h"
 #include "ReplayFile.h"
+#include "SilentSoundSystem.h"
 #include "TickStreamWriter.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,9 +61,9 @@ std::vector<std::uint8_t> MillionSecondTicks()
 {
     MatchRecord record;
     record.startTime = 1'700'000'000;
-    for (MatchStart::Tree* figure :
-         {&record.start.heroes[0].tree, &record.start.heroes[1].tree, &record.start.powerBar})
-        figure->count = 1;
+    CGameWorld world(std::make_unique<SilentSoundSystem>());
+    CGameInput input(world);
+    record.start = MatchStart::Capture(world, input);
     TickStreamWriter writer;
     for (int i = 0; i < 1'000'000; ++i)
         writer.Append(1000, TickCommand());

@@ -34,9 +34,8 @@ protected:
         record.ticks = 1;
         record.stream = {0};
         record.playMilliseconds = kTickMilliseconds;
-        for (MatchStart::Tree* figure :
-             {&record.start.heroes[0].tree, &record.start.heroes[1].tree, &record.start.powerBar})
-            figure->count = 1;
+        GameDriver fresh;
+        record.start = MatchStart::Capture(fresh.World(), fresh.Input());
     }
     void TearDown() override { fs::remove_all(folder); }
 

@@ -333,6 +333,16 @@ Bytes WithRecord(const Sample& s, const std::function<void(MatchRecord&)>& chang
     return ReplayFile::Encode(r);
 }
 
+// The sample with the start state of a fresh world changed so.
+Bytes WithStart(const Sample& s, const std::function<void(CGameWorld&)>& change)
+{
+    GameDriver fresh;
+    change(fresh.World());
+    MatchRecord r = s.record;
+    r.start = MatchStart::Capture(fresh.World(), fresh.Input());
+    return ReplayFile::Encode(r);
+}
+
 const BadFile kBadFiles[] = {
     {"empty", [](const Sample&) { return Bytes(); }, "truncated"},
     {"a picture", [](const Sample&) { return Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0}; },
@@ -472,21 +482,32 @@ const BadFile kBadFiles[] = {
     {"fewer ticks than the stream holds",
      [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.ticks -= 1; }); },
      "after the last tick"},
-    {"power", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.start.power = 50.0f; }); },
-     "power out of range"},
+    {"power", [](const Sample& s) { return WithStart(s, [](CGameWorld& w) { w.power = 50.0f; }); },
+     "start state: field"},
     {"a state a match cannot start in",
-     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.start.state = GameState::Flying; }); },
-     "state out of range"},
+     [](const Sample& s) { return WithStart(s, [](CGameWorld& w) { w.state = GameState::Flying; }); },
+     "start state: state out of range"},
     {"a NaN velocity",
      [](const Sample& s)
      {
-         return WithRecord(s, [](MatchRecord& r)
-                           { r.start.heroes[1].velocity.y = std::numeric_limits<float>::quiet_NaN(); });
+         return WithStart(s, [](CGameWorld& w)
+                          { w.hero2->heroVelocity.y = std::numeric_limits<float>::quiet_NaN(); });
      },
-     "hero velocity out of range"},
-    {"a figure too large",
-     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.start.heroes[0].tree.count = 17; }); },
-     "hero figure out of range"},
+     "start state: field"},
+    {"an effect channel past the last",
+     [](const Sample& s) { return WithStart(s, [](CGameWorld& w) { w.channelCounter = kEffectChannels; }); },
+     "out of range"},
+    {"a bunch in play",
+     [](const Sample& s)
+     { return WithStart(s, [](CGameWorld& w) { w.banana = std::make_unique<CBanana>(0.0f, 0.0f, 0.0f); }); },
+     "start state: a bunch in play"},
+    {"texts no idle world shows",
+     [](const Sample& s)
+     {
+         return WithStart(s, [](CGameWorld& w)
+                          { w.AddText(L"- 1", Vec3(), 50, HZR_Color(), false, 1.0f, false); });
+     },
+     "start state: texts differ"},
     {"an unknown tick record",
      [](const Sample& s)
      {
@@ -737,7 +758,68 @@ TEST(ReplayFile, MutatedFieldsAreRefusedOrInRange)
     SUCCEED() << read << " mutated files still read";
 }
 
-// Writes a record as format 1 had it: no play time, no turns' hashes.
+// A world's start state in the layout formats 1-4 wrote by hand.
+void WriteOldStart(BinaryWriter& out, const CGameWorld& w, const CGameInput& input)
+{
+    const auto vector = [&](const Vec3& v)
+    {
+        out.Float(v.x);
+        out.Float(v.y);
+        out.Float(v.z);
+    };
+    const std::function<void(const HZR_SceneNode&)> nodes = [&](const HZR_SceneNode& node)
+    {
+        const HZR_Transform t = node.GetTransform();
+        vector(t.GetTranslation());
+        vector(t.GetScale());
+        out.Float(t.GetRotationRadians());
+        vector(t.GetPivot());
+        vector(node.GetVelocity());
+        for (int i = 0; i < node.GetChildCount(); ++i)
+            nodes(*node.GetChild(i));
+    };
+    const std::function<int(const HZR_SceneNode&)> count = [&](const HZR_SceneNode& node)
+    {
+        int n = 1;
+        for (int i = 0; i < node.GetChildCount(); ++i)
+            n += count(*node.GetChild(i));
+        return n;
+    };
+    for (const CHero* hero : {w.hero1.get(), w.hero2.get()})
+    {
+        out.U8(static_cast<std::uint32_t>(count(*hero)));
+        nodes(*hero);
+        vector(hero->heroVelocity);
+        out.I32(hero->bananas);
+        out.I32(hero->health);
+        out.Bool(hero->inAir);
+        out.Bool(hero->onGround);
+    }
+    out.U8(static_cast<std::uint32_t>(w.state));
+    out.U8(static_cast<std::uint32_t>(w.savedState));
+    out.Bool(w.playerOneTurn);
+    out.Bool(w.throwing);
+    out.Bool(w.highlightViewBox);
+    out.Float(w.countdown);
+    out.I32(w.countdownShown);
+    out.Float(w.power);
+    out.Bool(w.powerRising);
+    vector(w.launchVelocity);
+    out.I32(w.channelCounter);
+    vector(w.editorViewBox.min);
+    vector(w.editorViewBox.max);
+    vector(w.aimMarker.GetCenter());
+    out.Bool(w.aimMarker.IsVisible());
+    out.U8(static_cast<std::uint32_t>(count(w.powerBar)));
+    nodes(w.powerBar);
+    out.Bool(w.powerBar.GetPrimitive()->IsVisible());
+    out.Bool(input.leftHeld);
+    out.Bool(input.rightHeld);
+    out.Bool(input.spaceHeld);
+}
+
+// Writes a record as format 1 had it: no play time, no turns' hashes; its
+// start state a fresh world's.
 Bytes EncodeFormat1(const MatchRecord& record)
 {
     Bytes body;
@@ -746,7 +828,8 @@ Bytes EncodeFormat1(const MatchRecord& record)
     b.U8(static_cast<std::uint32_t>(record.end));
     b.I64(record.startTime);
     b.U32(record.ticks);
-    record.start.Write(b);
+    GameDriver fresh;
+    WriteOldStart(b, fresh.World(), fresh.Input());
     b.U32(static_cast<std::uint32_t>(record.stream.size()));
     body.insert(body.end(), record.stream.begin(), record.stream.end());
     b.U64(record.finalHash);

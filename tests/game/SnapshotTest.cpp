@@ -91,9 +91,8 @@ TEST(Snapshot, ARandomMatchResumesBitExactlyFromARandomTick)
     EXPECT_GT(resumedInFlight, 0);
 }
 
-// A replay's start state keeps its own file layout, so it must be checked
-// against the one list: whatever random matches leave behind in Idle, put on
-// a fresh world through a file, makes a world that hashes the same, keys
+// Whatever random matches leave behind in Idle, put on a fresh world through
+// a replay's stored start state, makes a world that hashes the same, keys
 // held included, once both are started.
 TEST(Snapshot, AMatchStartCarriesEveryHashedField)
 {

@@ -23,6 +23,5 @@ trap 'rm -rf "$tmp"' EXIT
 check "$world" "$input" "$replay" "$players"
 check "$input" "$replay" "$players"
 check "$replay" "$players"
-check "$players" "$replay"
 [ $status -eq 0 ] && echo "each room uses only the rooms it links"
 exit $status

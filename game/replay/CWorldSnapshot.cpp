@@ -32,7 +32,7 @@ public:
     explicit TakeFields(std::vector<std::uint8_t>& out) : out(out) {}
 
     template <class T>
-    void Value(const T& v, FieldUse)
+    void Value(const T& v, FieldUse, FieldBounds = {})
     {
         ByComponent(v, [&](const auto& c) { Raw(c); });
     }
@@ -75,7 +75,7 @@ public:
     explicit PutFields(const std::vector<std::uint8_t>& in) : in(in) {}
 
     template <class T>
-    void Value(T& v, FieldUse)
+    void Value(T& v, FieldUse, FieldBounds = {})
     {
         ByComponent(v, [&](auto& c) { Raw(c); });
     }
