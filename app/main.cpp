@@ -13,6 +13,7 @@
 #include "ReplayFile.h"
 #include "SafeFile.h"
 #include "VerifyCommand.h"
+#include "WallClock.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -209,8 +210,8 @@ int main(int argc, char* argv[])
                 }
                 else
                 {
-                    keeper = std::make_unique<CReplayKeeper>(dialog,
-                                                             CReplayArchive(CReplayArchive::DefaultFolder()));
+                    keeper = std::make_unique<CReplayKeeper>(
+                        dialog, CReplayArchive(CReplayArchive::DefaultFolder(), WallClockSeconds));
                 }
                 if (options.host || !options.joinTarget.isEmpty())
                 {

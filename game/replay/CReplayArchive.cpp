@@ -70,7 +70,8 @@ std::string CReplayArchive::DefaultFolder()
     return {};
 }
 
-CReplayArchive::CReplayArchive(std::string folder, int keep) : folder(std::move(folder)), keep(keep)
+CReplayArchive::CReplayArchive(std::string folder, Clock now, int keep)
+    : folder(std::move(folder)), now(std::move(now)), keep(keep)
 {
     if (!this->folder.empty())
         SafeFile::CleanLeftovers(this->folder);
@@ -131,7 +132,10 @@ void CReplayArchive::Prune()
             return std::tie(startTime, path) < std::tie(other.startTime, other.path);
         }
     };
-    const std::int64_t now = std::time(nullptr);
+    // Without a clock no file can be told young: none is removed.
+    if (!now)
+        return;
+    const std::int64_t time = now();
     std::error_code error;
     std::vector<Saved> saved;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
@@ -143,7 +147,7 @@ void CReplayArchive::Prune()
             continue;
         // A start the clock has not reached is no reason to keep a file
         // over the ones played since: it counts as the oldest.
-        saved.push_back({startTime > now + kClockSlackSeconds ? -1 : startTime, entry.path()});
+        saved.push_back({startTime > time + kClockSlackSeconds ? -1 : startTime, entry.path()});
     }
     if (static_cast<int>(saved.size()) <= keep)
         return;
@@ -156,7 +160,7 @@ void CReplayArchive::Prune()
         {
         };
         const bool young = ::lstat(saved[i].path.c_str(), &info) != 0 ||
-                           (info.st_mtime <= now && now - info.st_mtime < kYoungSeconds);
+                           (info.st_mtime <= time && time - info.st_mtime < kYoungSeconds);
         if (!young && S_ISREG(info.st_mode))
             fs::remove(saved[i].path, error);
     }

@@ -2,6 +2,8 @@
 
 #include "MatchRecord.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 // The folder of replay files: every finished match saved by itself under
@@ -20,8 +22,12 @@ public:
     // when neither variable names a folder.
     static std::string DefaultFolder();
 
+    // Seconds since 1970 now: the game reads no clock, so the shell hands one
+    // in (files younger than a minute are never pruned).
+    using Clock = std::function<std::int64_t()>;
+
     // Cleans the temporary files a crashed writer left.
-    explicit CReplayArchive(std::string folder, int keep = kKeptAutomatic);
+    CReplayArchive(std::string folder, Clock now, int keep = kKeptAutomatic);
 
     // Saves the match and removes the oldest automatic saves beyond the
     // newest `keep`. The file's path, or false and the reason. Safe to call
@@ -35,5 +41,6 @@ private:
     void Prune();
 
     std::string folder;
+    Clock now;
     int keep;
 };

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "ReplayFile.h"
 #include "StateHash.h"
+#include "WallClock.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -96,7 +97,7 @@ TEST_F(ReplayWindowTest, AMatchPlayedInTheDialogVerifiesHeadlessAndReplaysInTheW
     std::filesystem::remove_all(folder);
     std::string saved;
     {
-        CReplayKeeper keeper(*dialog, CReplayArchive(folder.string()));
+        CReplayKeeper keeper(*dialog, CReplayArchive(folder.string(), WallClockSeconds));
         PlayAMatch();
         // Saved by itself when the Reset ended it.
         Saved(keeper);
@@ -151,7 +152,7 @@ TEST_F(ReplayWindowTest, AFolderThatCannotBeWrittenIsToldOnceAndPlayGoesOn)
 {
     std::filesystem::remove_all(folder);
     std::ofstream(folder.string()) << "a file where the folder would be";
-    CReplayKeeper keeper(*dialog, CReplayArchive((folder / "replays").string()));
+    CReplayKeeper keeper(*dialog, CReplayArchive((folder / "replays").string(), WallClockSeconds));
     for (int match = 0; match < 2; ++match)
     {
         PlayAMatch();
@@ -168,7 +169,7 @@ TEST_F(ReplayWindowTest, AFolderThatCannotBeWrittenIsToldOnceAndPlayGoesOn)
 TEST_F(ReplayWindowTest, QuittingMidMatchKeepsItAndAnEarlyResetDoesNot)
 {
     std::filesystem::remove_all(folder);
-    CReplayKeeper keeper(*dialog, CReplayArchive(folder.string()));
+    CReplayKeeper keeper(*dialog, CReplayArchive(folder.string(), WallClockSeconds));
     ClickButton(IdStartReset);
     Tick(30);
     ClickButton(IdStartReset);

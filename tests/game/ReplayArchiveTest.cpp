@@ -56,7 +56,7 @@ protected:
 // oldest, and a file written in the last minute is never removed.
 TEST_F(ReplayArchiveTest, KeepsTheNewestByStartTimeAndEveryKeptOne)
 {
-    CReplayArchive archive((folder / "deeper").string(), 3);
+    CReplayArchive archive((folder / "deeper").string(), WallClockSeconds, 3);
     folder /= "deeper";
     std::string path;
     const std::int64_t now = std::time(nullptr);
@@ -127,7 +127,7 @@ TEST_F(ReplayArchiveTest, TwoGamesAtOnceLoseNothing)
             {
                 GameDriver game;
                 CMatchRecorder recorder(game.World(), game.Input(), WallClockSeconds);
-                CReplaySaver saver{CReplayArchive(folder.string())};
+                CReplaySaver saver{CReplayArchive(folder.string(), WallClockSeconds)};
                 recorder.SetFinished(
                     [&](const MatchRecord& r) {
                         saver.SaveAutomatic(r, [&](bool saved, const std::string&, bool)
@@ -171,11 +171,11 @@ TEST_F(ReplayArchiveTest, AFolderThatCannotBeMadeSaysSo)
 {
     fs::create_directories(folder);
     std::ofstream(folder / "file") << "x";
-    CReplayArchive archive((folder / "file" / "replays").string());
+    CReplayArchive archive((folder / "file" / "replays").string(), WallClockSeconds);
     std::string error;
     EXPECT_FALSE(archive.SaveAutomatic(record, error));
     EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
-    EXPECT_FALSE(CReplayArchive("").SaveKept(record, error));
+    EXPECT_FALSE(CReplayArchive("", WallClockSeconds).SaveKept(record, error));
     EXPECT_NE(error.find("no folder"), std::string::npos) << error;
 }
 
