@@ -1,5 +1,6 @@
 #include "CGameSettings.h"
 
+#include "ConnectionPlan.h"
 #include "SettingsFile.h"
 
 #include <QDir>
@@ -104,6 +105,16 @@ int ReadLevel(const SettingsFile& store)
 }
 
 // Empty unless all four numbers are there and within range.
+// An address the game can connect to, or empty (none).
+QString UsableBroker(const QString& text)
+{
+    const QString plain = Plain(text, maxBrokerLength).trimmed();
+    QString host;
+    std::uint16_t port = 0;
+    bool tls = false;
+    return ConnectionPlan::ParseBroker(plain, host, port, tls) ? plain : QString();
+}
+
 QRect ReadRect(const SettingsFile& store)
 {
     int numbers[4] = {};
@@ -156,9 +167,7 @@ void CGameSettings::Load()
         hintUses[step] = ReadCount(*store, HintKey(step));
     }
     playerName = Plain(store->value(nameKey).toString(), maxNameLength);
-    broker = Plain(store->value(brokerKey).toString(), maxBrokerLength);
-    if (broker.contains(' '))
-        broker.clear();
+    broker = UsableBroker(store->value(brokerKey).toString());
 }
 
 void CGameSettings::SetPlayerName(const QString& name)
@@ -169,9 +178,7 @@ void CGameSettings::SetPlayerName(const QString& name)
 
 void CGameSettings::SetBroker(const QString& address)
 {
-    broker = Plain(address, maxBrokerLength);
-    if (broker.contains(' '))
-        broker.clear();
+    broker = UsableBroker(address);
     Store(brokerKey, broker);
 }
 

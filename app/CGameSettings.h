@@ -68,8 +68,9 @@ public:
     void SetHintUses(int step, int uses);
 
     // Network play: the name shown to the other player (may be empty) and
-    // the broker as HOST[:PORT] (empty: none). Longer or unprintable values
-    // read back as empty.
+    // the broker's address (empty: none; see ConnectionPlan::ParseBroker).
+    // Longer or unprintable names, and brokers that are no address, read
+    // back as empty.
     static constexpr int maxNameLength = static_cast<int>(Protocol::kMaxNameBytes);
     QString PlayerName() const { return playerName; }
     QString Broker() const { return broker; }

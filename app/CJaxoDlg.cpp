@@ -209,14 +209,26 @@ void CJaxoDlg::OnTimer()
     else if (network && !network->Ended())
     {
         network->PlayTick();
-        if (networkWait && network->Connected())
-        {
-            networkWait->close();
-        }
     }
     else
     {
         PlayersTick();
+    }
+    if (networkWait && network && network->Connected())
+    {
+        if (network->Ended())
+        {
+            // It ended before it began (a broker that cannot be used, a
+            // different version): the reason stays in front of the player.
+            networkWait->setText(QStringLiteral("The network match could not begin:\n") +
+                                 network->StatusLine());
+            networkWait->setStandardButtons(QMessageBox::Close);
+            networkWait = nullptr;
+        }
+        else
+        {
+            networkWait->close();
+        }
     }
     turnGuide.SetComputerOpponent(computer != nullptr);
     turnGuide.SetLocalPlayer(network && !network->Ended() ? network->LocalPlayer() : 0);

@@ -25,6 +25,9 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     target->setPlaceholderText(QStringLiteral("host:port or invite code"));
     broker = new QLineEdit(settings.Broker(), this);
     broker->setPlaceholderText(QStringLiteral("none (direct connection)"));
+    broker->setToolTip(
+        QStringLiteral("mqtts://host[:port] for TLS (port 8883 unless given), mqtt://host[:port] "
+                       "for plain (1883); a bare host[:port] is TLS on port 8883 only"));
     name = new QLineEdit(settings.PlayerName(), this);
     name->setMaxLength(CGameSettings::maxNameLength);
     name->setPlaceholderText(QStringLiteral("optional"));
@@ -35,7 +38,7 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     form->addRow(QStringLiteral("Port"), port);
     form->addRow(join);
     form->addRow(QStringLiteral("Address or code"), target);
-    form->addRow(QStringLiteral("Broker (host[:port])"), broker);
+    form->addRow(QStringLiteral("Broker (mqtts://host[:port])"), broker);
     form->addRow(QStringLiteral("Your name"), name);
     layout->addLayout(form);
     layout->addWidget(error);

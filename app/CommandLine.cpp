@@ -50,9 +50,11 @@ struct Parser
                                            "with an invite CODE."),
                             QStringLiteral("ADDRESS|CODE")};
     QCommandLineOption broker{QStringLiteral("broker"),
-                              QStringLiteral("Meet the other player through the MQTT broker at HOST[:PORT] "
-                                             "(an invite code then names the match)."),
-                              QStringLiteral("HOST[:PORT]")};
+                              QStringLiteral("Meet the other player through the MQTT broker at BROKER "
+                                             "(an invite code then names the match): mqtts://HOST[:PORT] "
+                                             "for TLS (port 8883 unless given), mqtt://HOST[:PORT] for plain "
+                                             "(1883); a bare HOST[:PORT] is TLS on port 8883 only."),
+                              QStringLiteral("BROKER")};
     QCommandLineOption probe{QStringLiteral("probe-opengl")};
     const std::vector<const QCommandLineOption*> all{&help,   &version, &measure, &renderer, &replay,
                                                      &verify, &host,    &join,    &broker,   &probe};

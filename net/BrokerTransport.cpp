@@ -62,18 +62,27 @@ bool BrokerTransport::Open(std::string& error)
     mosquitto_disconnect_callback_set(client, &BrokerTransport::OnDisconnect);
     mosquitto_subscribe_callback_set(client, &BrokerTransport::OnSubscribe);
     mosquitto_message_callback_set(client, &BrokerTransport::OnMessage);
+    mosquitto_log_callback_set(client, &BrokerTransport::OnLibraryLog);
     mosquitto_reconnect_delay_set(client, 1, 2, false);
-    if (tls &&
-        mosquitto_tls_set(client, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr) != MOSQ_ERR_SUCCESS)
+    if (tls)
     {
-        error = "cannot set up TLS for the broker";
-        return false;
+        // The library checks the certificate's chain and the broker's name.
+        const int set = caFile.empty()
+                            ? mosquitto_int_option(client, MOSQ_OPT_TLS_USE_OS_CERTS, 1)
+                            : mosquitto_tls_set(client, caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+        if (set != MOSQ_ERR_SUCCESS)
+        {
+            error = "cannot set up TLS for the broker" + (caFile.empty() ? std::string() : " with " + caFile);
+            return false;
+        }
     }
     const std::string host = broker.toStdString();
     const int connected = mosquitto_connect_async(client, host.c_str(), port, kKeepAliveSeconds);
     if (connected != MOSQ_ERR_SUCCESS && connected != MOSQ_ERR_ERRNO)
     {
-        error = std::string("cannot reach the broker: ") + mosquitto_strerror(connected);
+        // A handshake can fail right here, before the network thread runs.
+        error = failure.empty() ? std::string("cannot reach the broker: ") + mosquitto_strerror(connected)
+                                : failure;
         return false;
     }
     // The loop thread connects (again) by itself from here on.
@@ -100,16 +109,70 @@ void BrokerTransport::SetUp(bool value)
         handlers.link(value);
 }
 
+std::string BrokerTransport::FirstConnectionFailure(int result, const std::string& tlsError) const
+{
+    const std::string where = broker.toStdString() + ":" + std::to_string(port);
+    if (tlsError.find("verify failed") != std::string::npos)
+        return "TLS with the broker at " + where + " failed: " + tlsError;
+    if (tls && !tlsError.empty())
+        return "the broker at " + where + " does not answer in TLS (" + tlsError +
+               "); for a plain broker use mqtt://" + where;
+    // Closed or garbled before the broker's first answer: the two ends
+    // disagree about TLS. An unreachable broker is worth another try.
+    if (result != MOSQ_ERR_TLS && result != MOSQ_ERR_PROTOCOL && result != MOSQ_ERR_CONN_LOST)
+        return {};
+    return "the broker at " + where +
+           " closed the connection before answering; if it wants TLS use mqtts://" + where;
+}
+
+void BrokerTransport::Fail(const std::string& reason)
+{
+    if (!failure.empty())
+        return;
+    failure = reason;
+    Post(
+        [this, reason]
+        {
+            if (handlers.failed)
+                handlers.failed(reason);
+            else
+                Log(reason);
+        });
+}
+
+void BrokerTransport::OnLibraryLog(mosquitto*, void* self, int level, const char* text)
+{
+    auto* t = static_cast<BrokerTransport*>(self);
+    const std::string line = text ? text : "";
+    // A failed TLS handshake shows only here: the library then stops
+    // without a disconnect.
+    if (t->answered || !(level & MOSQ_LOG_ERR) || line.rfind("OpenSSL Error", 0) != 0)
+        return;
+    // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed": the reason is last.
+    const std::size_t colon = line.find_last_of(':');
+    std::string reason = line.substr(colon == std::string::npos ? 0 : colon + 1);
+    reason.erase(0, reason.find_first_not_of(' '));
+    t->Fail(t->FirstConnectionFailure(MOSQ_ERR_TLS, reason));
+}
+
 void BrokerTransport::OnConnect(mosquitto* client, void* self, int result)
 {
     auto* t = static_cast<BrokerTransport*>(self);
     if (result != 0)
     {
-        t->Post(
-            [t, result]
-            { t->Log(std::string("broker refused the connection: ") + mosquitto_connack_string(result)); });
+        const std::string line =
+            std::string("the broker refused the connection: ") + mosquitto_connack_string(result);
+        if (t->answered)
+        {
+            t->Post([t, line] { t->Log(line); });
+            return;
+        }
+        // Asking again would be refused again.
+        mosquitto_disconnect(client);
+        t->Fail(line);
         return;
     }
+    t->answered = true;
     mosquitto_subscribe(client, nullptr, t->peerTopic.c_str(), kQos);
 }
 
@@ -119,9 +182,20 @@ void BrokerTransport::OnSubscribe(mosquitto*, void* self, int, int, const int*)
     t->Post([t] { t->SetUp(true); });
 }
 
-void BrokerTransport::OnDisconnect(mosquitto*, void* self, int)
+void BrokerTransport::OnDisconnect(mosquitto* client, void* self, int result)
 {
     auto* t = static_cast<BrokerTransport*>(self);
+    if (!t->answered && result != MOSQ_ERR_SUCCESS)
+    {
+        const std::string failure = t->FirstConnectionFailure(result, {});
+        if (!failure.empty())
+        {
+            // Stops the network thread's retries.
+            mosquitto_disconnect(client);
+            t->Fail(failure);
+            return;
+        }
+    }
     t->Post([t] { t->SetUp(false); });
 }
 

@@ -25,10 +25,15 @@ public:
     // The port on which a broker offers TLS by convention.
     static constexpr std::uint16_t kTlsPort = 8883;
 
-    // tls: verify the broker against the system's certificates.
+    // tls: verify the broker's certificate and name against the system's
+    // certificates.
     BrokerTransport(QString broker, std::uint16_t port, bool tls, const InviteCode& code,
                     Protocol::Role self);
     ~BrokerTransport() override;
+
+    // Before Open: verify against the certificates in this file instead (a
+    // broker with a private certificate authority); empty for the system's.
+    void SetCaFile(std::string file) { caFile = std::move(file); }
 
     bool Open(std::string& error) override;
     void Send(const std::vector<std::uint8_t>& frame) override;
@@ -42,17 +47,29 @@ private:
     static void OnDisconnect(mosquitto* client, void* self, int result);
     static void OnSubscribe(mosquitto* client, void* self, int mid, int count, const int* granted);
     static void OnMessage(mosquitto* client, void* self, const struct mosquitto_message* message);
+    static void OnLibraryLog(mosquitto* client, void* self, int level, const char* text);
+    // Before the broker's first answer: why it cannot be reached as set up
+    // (from the library's result and the TLS error), or empty when trying
+    // again may help.
+    std::string FirstConnectionFailure(int result, const std::string& tlsError) const;
+    // Tells the session once; on the network thread.
+    void Fail(const std::string& reason);
     void Post(std::function<void()> work);
     void SetUp(bool value);
 
     QString broker;
     std::uint16_t port;
     bool tls;
+    std::string caFile;
     std::string ownTopic;
     std::string peerTopic;
     mosquitto* client = nullptr;
     bool looping = false;
     bool up = false;
+    // On the network thread once it runs: the broker has answered once;
+    // why the link cannot come up, once told.
+    bool answered = false;
+    std::string failure;
     // Lives on the Qt thread; what the network thread posts runs there.
     QObject context;
 };

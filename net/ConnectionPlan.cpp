@@ -12,12 +12,11 @@ bool ConnectionPlan::Make(bool host, const QString& target, const QString& broke
     p.role = host ? Protocol::Role::Host : Protocol::Role::Join;
     if (!broker.isEmpty())
     {
-        if (!ParseHostPort(broker, BrokerTransport::kDefaultPort, p.broker, p.brokerPort))
+        if (!ParseBroker(broker, p.broker, p.brokerPort, p.tls))
         {
-            error = "not a broker address: " + broker.toStdString();
+            error = "not a broker address (HOST[:PORT], mqtt://... or mqtts://...): " + broker.toStdString();
             return false;
         }
-        p.tls = p.brokerPort == BrokerTransport::kTlsPort;
     }
     if (host)
     {
@@ -40,7 +39,7 @@ bool ConnectionPlan::Make(bool host, const QString& target, const QString& broke
     {
         if (!p.ThroughBroker())
         {
-            error = "an invite code needs a broker (--broker HOST[:PORT])";
+            error = "an invite code needs a broker (--broker BROKER)";
             return false;
         }
         p.code = code;
@@ -62,6 +61,33 @@ bool ConnectionPlan::Make(bool host, const QString& target, const QString& broke
     return true;
 }
 
+bool ConnectionPlan::ParseBroker(const QString& text, QString& host, std::uint16_t& port, bool& tls)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype scheme = trimmed.indexOf(QStringLiteral("://"));
+    if (scheme < 0)
+    {
+        if (!ParseHostPort(trimmed, BrokerTransport::kDefaultPort, host, port))
+            return false;
+        tls = port == BrokerTransport::kTlsPort;
+        return true;
+    }
+    const QString name = trimmed.left(scheme).toLower();
+    if (name != QLatin1String("mqtt") && name != QLatin1String("mqtts"))
+        return false;
+    const bool secure = name == QLatin1String("mqtts");
+    QString rest = trimmed.mid(scheme + 3);
+    // A trailing slash is how such addresses are often written; a path is not ours.
+    if (rest.endsWith('/'))
+        rest.chop(1);
+    if (rest.contains('/') || rest.contains('@'))
+        return false;
+    if (!ParseHostPort(rest, secure ? BrokerTransport::kTlsPort : BrokerTransport::kDefaultPort, host, port))
+        return false;
+    tls = secure;
+    return true;
+}
+
 std::vector<std::uint8_t> ConnectionPlan::Secret() const
 {
     if (code)
@@ -72,7 +98,11 @@ std::vector<std::uint8_t> ConnectionPlan::Secret() const
 std::unique_ptr<Transport> ConnectionPlan::CreateTransport() const
 {
     if (ThroughBroker() && code)
-        return std::make_unique<BrokerTransport>(broker, brokerPort, tls, *code, role);
+    {
+        auto transport = std::make_unique<BrokerTransport>(broker, brokerPort, tls, *code, role);
+        transport->SetCaFile(brokerCaFile.toStdString());
+        return transport;
+    }
     if (role == Protocol::Role::Host)
         return DirectTransport::Host(port);
     return DirectTransport::Join(address, port);

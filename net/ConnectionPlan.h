@@ -26,13 +26,21 @@ struct ConnectionPlan
     QString broker;
     std::uint16_t brokerPort = 0;
     bool tls = false;
+    // The certificates a TLS broker is checked against: empty for the system's.
+    QString brokerCaFile;
     std::optional<InviteCode> code;
 
     // host: target is an optional port. join: target is host[:port] or an
-    // invite code. broker: HOST[:PORT] or empty. A host with a broker gets a
-    // fresh invite code. False with a one-line reason.
+    // invite code. broker: a broker address (see ParseBroker) or empty. A
+    // host with a broker gets a fresh invite code. False with a one-line reason.
     static bool Make(bool host, const QString& target, const QString& broker, ConnectionPlan& plan,
                      std::string& error);
+    // "mqtts://HOST[:PORT]": TLS, port 8883 unless given; "mqtt://HOST[:PORT]":
+    // plain, port 1883 unless given; a bare "HOST[:PORT]" is TLS on 8883 and
+    // plain on any other port. A plain client cannot ask a broker whether it
+    // offers TLS without trying, and trying plain after TLS failed would
+    // hand the room's traffic to whoever made it fail: so the address says.
+    static bool ParseBroker(const QString& text, QString& host, std::uint16_t& port, bool& tls);
 
     bool ThroughBroker() const { return !broker.isEmpty(); }
     // The key the session signs with: the invite's secret, else the public direct one.

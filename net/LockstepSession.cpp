@@ -59,6 +59,10 @@ LockstepSession::LockstepSession(CGameWorld& world, CGameInput& input, CMatchRec
                            {
                                if (onLog)
                                    onLog(line);
+                           },
+                           [this](const std::string& reason)
+                           {
+                               End(reason);
                            }});
     ownStartTimes = recorder.SetStartTimeSource([this] { return startTime + clock / 1000; });
     lastHeard = Now();

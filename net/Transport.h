@@ -8,7 +8,8 @@
 // Carries whole frames (bytes the session has sealed) between the two
 // machines, in order as far as the link keeps it, on the Qt thread. Loss,
 // duplicates and reordering are the session's to handle; a transport only
-// says when its link is up or down, and keeps trying to bring it back.
+// says when its link is up or down, and keeps trying to bring it back
+// unless that cannot help.
 class Transport
 {
 public:
@@ -19,6 +20,9 @@ public:
         std::function<void(bool up)> link;
         // One line for the log: something was dropped or failed.
         std::function<void(const std::string& line)> log;
+        // The link cannot come up as it was set up (a TLS mismatch, a
+        // refusal): trying again would only wait forever. Why, in one line.
+        std::function<void(const std::string& reason)> failed;
     };
 
     virtual ~Transport() = default;

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins
   libgl-dev libgl1-mesa-dri libglx-mesa0
   libsdl2-mixer-dev
-  libmosquitto-dev mosquitto
+  libmosquitto-dev mosquitto openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool time
   desktop-file-utils appstream

@@ -105,6 +105,20 @@ TEST_F(GameSettingsTest, BadValuesFallBackOneByOne)
     EXPECT_EQ(CGameSettings(file).HintUses(1), 0);
     EXPECT_EQ(CGameSettings(file).HintUses(2), 2);
 
+    // A broker is kept only as an address the game can connect to.
+    const std::pair<const char*, const char*> brokers[] = {
+        {"mqtts://broker.example", "mqtts://broker.example"},
+        {" broker.example:1884", "broker.example:1884"},
+        {"ws://broker.example", ""},
+        {"broker.example:99999", ""},
+        {"two words", ""},
+    };
+    for (const auto& [text, kept] : brokers)
+    {
+        Write((std::string("[network]\nbroker=") + text + "\n").c_str());
+        EXPECT_EQ(CGameSettings(file).Broker().toStdString(), kept) << text;
+    }
+
     // A window place is all four numbers in range, or none.
     const std::pair<const char*, bool> places[] = {
         {"x=10\ny=20\nwidth=800\nheight=600\n", true},    {"x=10\ny=20\nwidth=800\n", false},

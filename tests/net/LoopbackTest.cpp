@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -79,6 +81,54 @@ struct Player
 
     QProcess process;
     QString output;
+};
+
+// A mosquitto of the test's own.
+struct Broker
+{
+    // Writes configFile with these listener lines and starts the broker;
+    // false when mosquitto is not installed. Waits until port accepts.
+    bool Start(const QString& configFile, const QString& listeners, std::uint16_t port)
+    {
+        const QString mosquitto = QStandardPaths::findExecutable("mosquitto", {"/usr/sbin", "/usr/bin"});
+        if (mosquitto.isEmpty())
+            return false;
+        QFile config(configFile);
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        // As root it would drop to its own user, who cannot read the test's files.
+        if (::geteuid() == 0)
+            config.write("user root\n");
+        config.write("per_listener_settings false\nallow_anonymous true\npersistence false\n");
+        config.write(listeners.toUtf8());
+        config.close();
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(mosquitto, {"-c", configFile});
+        if (!process.waitForStarted(5000))
+            return false;
+        QTcpSocket probe;
+        Spin(
+            [&]
+            {
+                if (probe.state() == QAbstractSocket::ConnectedState)
+                    return true;
+                if (probe.state() == QAbstractSocket::UnconnectedState)
+                    probe.connectToHost(QHostAddress::LocalHost, port);
+                return false;
+            },
+            5000);
+        return true;
+    }
+    ~Broker()
+    {
+        if (process.state() != QProcess::NotRunning)
+        {
+            process.terminate();
+            process.waitForFinished(5000);
+        }
+    }
+
+    QProcess process;
 };
 
 // A TCP proxy between the joiner and the host that sees frames: delays,
@@ -207,6 +257,42 @@ protected:
 
     QString File(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
+    // A CA and a certificate it signed for 127.0.0.1 (server.crt, server.key),
+    // and another CA (other.crt) that signed nothing here.
+    bool MakeCertificates() const
+    {
+        const QString ec = QStringLiteral("ec");
+        const QString curve = QStringLiteral("ec_paramgen_curve:prime256v1");
+        QFile extensions(File("server.ext"));
+        if (!extensions.open(QIODevice::WriteOnly))
+            return false;
+        extensions.write("subjectAltName=IP:127.0.0.1\n");
+        extensions.close();
+        const QStringList steps[] = {
+            {"req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-days", "1", "-subj", "/CN=Test CA",
+             "-keyout", File("ca.key"), "-out", File("ca.crt")},
+            {"req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-days", "1", "-subj",
+             "/CN=Other CA", "-keyout", File("other.key"), "-out", File("other.crt")},
+            {"req", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
+             File("server.key"), "-out", File("server.csr")},
+            {"x509", "-req", "-in", File("server.csr"), "-CA", File("ca.crt"), "-CAkey", File("ca.key"),
+             "-CAcreateserial", "-days", "1", "-extfile", File("server.ext"), "-out", File("server.crt")},
+        };
+        for (const QStringList& step : steps)
+        {
+            QProcess openssl;
+            openssl.setProcessChannelMode(QProcess::MergedChannels);
+            openssl.start(QStringLiteral("openssl"), step);
+            if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
+            {
+                ADD_FAILURE() << "openssl " << step.join(' ').toStdString() << ": "
+                              << openssl.readAll().toStdString();
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Both players ended their match well and saved one replay that verifies.
     void ExpectSameVerifiedReplays(Player& host, Player& join)
     {
@@ -264,33 +350,10 @@ TEST_F(Loopback, ThroughAProxyThatDelaysDuplicatesReordersStallsAndAddsNoise)
 
 TEST_F(Loopback, BrokerWholeMatchWithAForgerInTheRoom)
 {
-    const QString mosquitto = QStandardPaths::findExecutable("mosquitto", {"/usr/sbin", "/usr/bin"});
-    if (mosquitto.isEmpty())
-        GTEST_SKIP() << "mosquitto is not installed (scripts/setup.sh installs it)";
     const std::uint16_t port = FreePort();
-    QFile config(File("mosquitto.conf"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("listener %1 127.0.0.1\nallow_anonymous true\npersistence false\n")
-                     .arg(port)
-                     .toUtf8());
-    config.close();
-    QProcess broker;
-    broker.setProcessChannelMode(QProcess::MergedChannels);
-    broker.start(mosquitto, {"-c", config.fileName()});
-    ASSERT_TRUE(broker.waitForStarted(5000));
-    {
-        QTcpSocket probe;
-        Spin(
-            [&]
-            {
-                if (probe.state() == QAbstractSocket::ConnectedState)
-                    return true;
-                if (probe.state() == QAbstractSocket::UnconnectedState)
-                    probe.connectToHost(QHostAddress::LocalHost, port);
-                return false;
-            },
-            5000);
-    }
+    Broker broker;
+    if (!broker.Start(File("mosquitto.conf"), QStringLiteral("listener %1 127.0.0.1\n").arg(port), port))
+        GTEST_SKIP() << "mosquitto is not installed (scripts/setup.sh installs it)";
 
     const InviteCode code = InviteCode::Random();
     const QString address = "127.0.0.1:" + QString::number(port);
@@ -322,8 +385,65 @@ TEST_F(Loopback, BrokerWholeMatchWithAForgerInTheRoom)
     ExpectSameVerifiedReplays(host, join);
     EXPECT_TRUE(join.Output().contains("dropped forged or damaged frame (authentication fails)"))
         << join.Output().toStdString();
-    broker.terminate();
-    broker.waitForFinished(5000);
+}
+
+// A broker that speaks TLS, with a certificate from a CA made for the test:
+// a match over TLS plays through; each way of getting TLS wrong ends at
+// once with its reason, never waiting or falling back to plain.
+TEST_F(Loopback, BrokerOverTlsAndEachWayOfGettingItWrong)
+{
+    if (QStandardPaths::findExecutable("openssl").isEmpty())
+        GTEST_SKIP() << "openssl is not installed (scripts/setup.sh installs it)";
+    ASSERT_TRUE(MakeCertificates());
+    const std::uint16_t tlsPort = FreePort();
+    const std::uint16_t plainPort = FreePort();
+    Broker broker;
+    const QString listeners = QStringLiteral("listener %1 127.0.0.1\ncafile %2\ncertfile %3\nkeyfile %4\n"
+                                             "listener %5 127.0.0.1\n")
+                                  .arg(tlsPort)
+                                  .arg(File("ca.crt"), File("server.crt"), File("server.key"))
+                                  .arg(plainPort);
+    if (!broker.Start(File("mosquitto.conf"), listeners, tlsPort))
+        GTEST_SKIP() << "mosquitto is not installed (scripts/setup.sh installs it)";
+
+    const QString tls = "mqtts://127.0.0.1:" + QString::number(tlsPort);
+    const QString code = QString::fromStdString(InviteCode::Random().Text());
+    {
+        Player host(Host({"--host", "--broker", tls, "--ca-file", File("ca.crt"), "--code", code}));
+        Player join(Join({"--join", code, "--broker", tls, "--ca-file", File("ca.crt")}));
+        ExpectSameVerifiedReplays(host, join);
+    }
+
+    const struct
+    {
+        const char* name;
+        QString broker;
+        QString caFile;
+        const char* says;
+    } rows[] = {
+        {"plain at the TLS port",
+         "mqtt://127.0.0.1:" + QString::number(tlsPort),
+         {},
+         "closed the connection before answering; if it wants TLS use mqtts://"},
+        {"the system's CAs only", tls, {}, "certificate verify failed"},
+        {"a CA that did not sign it", tls, File("other.crt"), "certificate verify failed"},
+        {"a name the certificate is not for", "mqtts://localhost:" + QString::number(tlsPort), File("ca.crt"),
+         "certificate verify failed"},
+        {"TLS at a plain port", "mqtts://127.0.0.1:" + QString::number(plainPort), File("ca.crt"),
+         "does not answer in TLS"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        QStringList args = {"--host", "--broker", row.broker, "--code", code};
+        if (!row.caFile.isEmpty())
+            args << "--ca-file" << row.caFile;
+        Player player(args);
+        Spin([&] { return player.Finished(); }, 10000);
+        ASSERT_TRUE(player.Finished()) << player.Output().toStdString();
+        EXPECT_EQ(player.process.exitCode(), 1);
+        EXPECT_TRUE(player.Output().contains(row.says)) << player.Output().toStdString();
+    }
 }
 
 TEST_F(Loopback, AKilledPlayerEndsTheMatchAsConnectionLostWithAReplay)

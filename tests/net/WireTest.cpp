@@ -1,3 +1,4 @@
+#include "ConnectionPlan.h"
 #include "Envelope.h"
 #include "FrameReader.h"
 #include "HostPort.h"
@@ -322,6 +323,57 @@ TEST(HostPort, Forms)
             EXPECT_EQ(port, c.port) << c.text;
         }
     }
+}
+
+// The address says whether the broker is spoken to over TLS; nothing falls
+// back to plain.
+TEST(HostPort, BrokerAddresses)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        const char* host;
+        std::uint16_t port;
+        bool tls;
+    };
+    const Case cases[] = {
+        {"broker.example", true, "broker.example", 1883, false},
+        {"broker.example:8883", true, "broker.example", 8883, true},
+        {"broker.example:1884", true, "broker.example", 1884, false},
+        {"mqtts://broker.example", true, "broker.example", 8883, true},
+        {"MQTTS://broker.example:9000/", true, "broker.example", 9000, true},
+        {"mqtt://broker.example", true, "broker.example", 1883, false},
+        {"mqtt://broker.example:8883", true, "broker.example", 8883, false},
+        {"mqtts://[::1]:8884", true, "::1", 8884, true},
+        {"ws://broker.example", false, "", 0, false},
+        {"mqtts://", false, "", 0, false},
+        {"mqtts://user@broker.example", false, "", 0, false},
+        {"mqtt://broker.example/room", false, "", 0, false},
+        {"mqtts://broker.example:0", false, "", 0, false},
+        {"mqtt:/broker.example", false, "", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        QString host;
+        std::uint16_t port = 0;
+        bool tls = !c.tls;
+        EXPECT_EQ(ConnectionPlan::ParseBroker(QString::fromUtf8(c.text), host, port, tls), c.ok) << c.text;
+        if (c.ok)
+        {
+            EXPECT_EQ(host.toStdString(), c.host) << c.text;
+            EXPECT_EQ(port, c.port) << c.text;
+            EXPECT_EQ(tls, c.tls) << c.text;
+        }
+    }
+    ConnectionPlan plan;
+    std::string error;
+    ASSERT_TRUE(ConnectionPlan::Make(true, {}, QStringLiteral("mqtts://broker.example"), plan, error))
+        << error;
+    EXPECT_TRUE(plan.tls);
+    EXPECT_EQ(plan.brokerPort, 8883);
+    EXPECT_FALSE(ConnectionPlan::Make(true, {}, QStringLiteral("ws://broker.example"), plan, error));
+    EXPECT_NE(error.find("not a broker address"), std::string::npos) << error;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // A network player without a window: the computer plays this machine's side
 // of a match through either transport, for the loopback tests and the load
 // test. Prints what it does, one line each; saves the match's replay.
-//   jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker HOST[:PORT]]
-//                  [--code CODE] [--replay FILE] [--level easy|normal|hard|expert]
+//   jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker ADDRESS]
+//                  [--ca-file FILE] [--code CODE] [--replay FILE] [--level easy|normal|hard|expert]
 //                  [--seed N] [--name NAME] [--interval MS] [--time-limit S]
 //                  [--lost-after S] [--protocol-version N] [--tick-log FILE]
 //   jaxo_netplayer --make-code     prints a fresh invite code
@@ -41,6 +41,7 @@ struct Arguments
     bool join = false;
     QString target;
     QString broker;
+    QString caFile;
     QString code;
     QString replay;
     QString name;
@@ -79,6 +80,8 @@ bool Parse(const QStringList& args, Arguments& a)
         }
         else if (arg == "--broker" && take())
             a.broker = value;
+        else if (arg == "--ca-file" && take())
+            a.caFile = value;
         else if (arg == "--code" && take())
             a.code = value;
         else if (arg == "--replay" && take())
@@ -143,8 +146,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(
             stderr,
-            "usage: jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker HOST[:PORT]] "
-            "[--code CODE] [--replay FILE] [--level easy|normal|hard|expert] [--seed N] [--name NAME] "
+            "usage: jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker ADDRESS] "
+            "[--ca-file FILE] [--code CODE] [--replay FILE] [--level easy|normal|hard|expert] [--seed N] [--name NAME] "
             "[--interval MS] [--time-limit S] [--lost-after S] [--protocol-version N] "
             "[--tick-log FILE]\n");
         return 2;
@@ -156,6 +159,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "jaxo_netplayer: %s\n", error.c_str());
         return 2;
     }
+    plan.brokerCaFile = args.caFile;
     if (args.host && !args.code.isEmpty())
     {
         plan.code = InviteCode::Parse(args.code.toStdString());
