@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -31,9 +32,14 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     name = new QLineEdit(settings.PlayerName(), this);
     name->setMaxLength(CGameSettings::maxNameLength);
     name->setPlaceholderText(QStringLiteral("optional"));
-    error = new QLineEdit(this);
-    error->setReadOnly(true);
-    error->setFrame(false);
+    // Wide enough that an invite code (all its characters are about as wide) reads whole.
+    const QString sampleCode = QString::fromStdString(InviteCode{}.Text());
+    const int fieldWidth = fontMetrics().horizontalAdvance(sampleCode) + fontMetrics().averageCharWidth() * 2;
+    for (QLineEdit* field : {target, broker, name})
+        field->setMinimumWidth(fieldWidth);
+    error = new QLabel(this);
+    error->setWordWrap(true);
+    error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(host);
     form->addRow(QStringLiteral("Port"), port);
     form->addRow(join);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class CGameSettings;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -30,6 +31,6 @@ private:
     QLineEdit* target;
     QLineEdit* broker;
     QLineEdit* name;
-    QLineEdit* error;
+    QLabel* error;
     ConnectionPlan chosen;
 };

@@ -5,9 +5,14 @@
 #include "ControlIds.h"
 #include "GameConstants.h"
 
+#include "CNetworkDialog.h"
+
 #include <QApplication>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,6 +37,10 @@ bool ScreenshotScript::Play()
     if (!dialog.editorHandler.viewWindow.HasWindow() || !QTest::qWaitForWindowActive(&dialog))
     {
         return Fail("the dialog has no views or never became active");
+    }
+    if (!SaveNetworkChoice())
+    {
+        return false;
     }
     dialog.SetCommandSource(&player);
     QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetControl(IdStartReset)), Qt::LeftButton);
@@ -120,6 +129,45 @@ bool ScreenshotScript::Save(const char* name) const
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+bool ScreenshotScript::SaveNetworkChoice()
+{
+    auto* network = qobject_cast<QRadioButton*>(dialog.GetControl(IdModeNetwork));
+    auto* twoPlayers = qobject_cast<QRadioButton*>(dialog.GetControl(IdModeTwoPlayers));
+    if (!network || !twoPlayers)
+    {
+        return Fail("the Game Mode box has no network choice");
+    }
+    // The views and counters as the window first shows them.
+    Tick(2);
+    QTest::mouseClick(network, Qt::LeftButton);
+    bool saved = false;
+    // Start opens the dialog modally; this runs inside its loop.
+    QTimer::singleShot(0, &dialog,
+                       [this, &saved]
+                       {
+                           auto* asked = dynamic_cast<CNetworkDialog*>(QApplication::activeModalWidget());
+                           if (!asked)
+                           {
+                               return;
+                           }
+                           QPixmap shot = dialog.grab();
+                           QPainter painter(&shot);
+                           const QPoint at = asked->mapToGlobal(QPoint()) - dialog.mapToGlobal(QPoint());
+                           painter.drawPixmap(at, asked->grab());
+                           // No window manager draws its frame here.
+                           painter.setPen(QColor(90, 90, 90));
+                           painter.drawRect(QRect(at, asked->size()).adjusted(-1, -1, 0, 0));
+                           painter.end();
+                           const QString path = output.filePath(QStringLiteral("screenshot-network.png"));
+                           saved = shot.save(path);
+                           std::printf("%s\n", qPrintable(path));
+                           asked->reject();
+                       });
+    QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetControl(IdStartReset)), Qt::LeftButton);
+    QTest::mouseClick(twoPlayers, Qt::LeftButton);
+    return saved ? true : Fail("the network dialog never showed, or its picture was not written");
 }
 
 bool ScreenshotScript::Fail(const char* what) const

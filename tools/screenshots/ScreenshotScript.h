@@ -10,10 +10,11 @@
 class CGameWorld;
 class CJaxoDlg;
 
-// Plays one scripted match in the real dialog, the scripted player giving
-// the input, one tick at a time on a stepped clock, and saves the whole
-// dialog at the turn start, while aiming, in flight, at a hit, aiming full
-// screen and at the end.
+// Saves the network mode's Host/Join dialog over the window, then plays one
+// scripted match in the real dialog, the scripted player giving the input,
+// one tick at a time on a stepped clock, and saves the whole dialog at the
+// turn start, while aiming, in flight, at a hit, aiming full screen and at
+// the end.
 class ScreenshotScript
 {
 public:
@@ -27,6 +28,8 @@ private:
     void Tick(int count = 1);
     bool TickUntil(const std::function<bool()>& condition, int limit);
     bool Save(const char* name) const;
+    // The window with the network mode chosen and its dialog open over it.
+    bool SaveNetworkChoice();
     bool Fail(const char* what) const;
     // A lob onto the opponent with a bunch of that size; the shots are taken
     // while aiming and in flight when their names are given. Before the

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// Saves the dialog at six moments of a scripted match into the given
-// directory. Run it in assets/ so the game finds its pictures.
+// Saves the network mode's dialog and the window at six moments of a
+// scripted match into the given directory. Run it in assets/ so the game finds its pictures.
 int main(int argc, char* argv[])
 {
     if (argc != 2)
