@@ -75,8 +75,18 @@ void CNetworkPlay::PlayTick()
     if (status != shownStatus)
     {
         shownStatus = status;
+        playingShown = false;
         if (!status.isEmpty())
             SetStatusText(status.toStdWString());
+    }
+    // The waiting line would otherwise stay up through the match; shown
+    // once the match runs here, after the game's own line for its start.
+    if (status.isEmpty() && !playingShown && dialog.world.MatchRunning())
+    {
+        playingShown = true;
+        const int other = LocalPlayer() == 1 ? 2 : 1;
+        const std::wstring name = Name(other);
+        SetStatusText(L"Playing with " + (name.empty() ? L"Player " + std::to_wstring(other) : name));
     }
 }
 

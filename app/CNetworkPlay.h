@@ -60,5 +60,6 @@ private:
     QString ownName;
     QElapsedTimer sinceTick;
     QString shownStatus;
+    bool playingShown = false;
     bool startPending = false;
 };

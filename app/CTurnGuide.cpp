@@ -48,7 +48,7 @@ bool CTurnGuide::OthersTurn() const
     return versusComputer && !world.playerOneTurn;
 }
 
-std::wstring CTurnGuide::Who(bool playerOne) const
+std::wstring CTurnGuide::Name(bool playerOne) const
 {
     if (versusComputer)
     {
@@ -62,13 +62,21 @@ std::wstring CTurnGuide::Who(bool playerOne) const
     return playerOne ? L"Player 1" : L"Player 2";
 }
 
+std::wstring CTurnGuide::Who(bool playerOne) const
+{
+    // Both machines show the same turn; this marks which hero is played here.
+    const bool here = localPlayer != 0 && playerOne == (localPlayer == 1);
+    return here ? Name(playerOne) + L" (you)" : Name(playerOne);
+}
+
 CTurnGuide::Line CTurnGuide::Indicator() const
 {
     const HZR_Color neutral = HZR_Color::FromRGBA(255, 255, 255, 255);
     const auto played = static_cast<GameState>(PlayedState());
     if (played == GameState::Idle)
     {
-        return {L"Press Start to begin", neutral};
+        return {endNote.empty() ? L"Press Start to begin" : endNote + separator + L"Press Start to begin",
+                neutral};
     }
     if (played == GameState::GameOver)
     {
@@ -79,7 +87,11 @@ CTurnGuide::Line CTurnGuide::Indicator() const
             {
                 return {oneWins ? L"You win!" : L"The computer wins", HeroColor(oneWins ? 1 : 2)};
             }
-            return {oneWins ? L"Player 1 wins!" : L"Player 2 wins!", HeroColor(oneWins ? 1 : 2)};
+            if (localPlayer == (oneWins ? 1 : 2))
+            {
+                return {L"You win!", HeroColor(localPlayer)};
+            }
+            return {Name(oneWins) + L" wins!", HeroColor(oneWins ? 1 : 2)};
         }
         return {L"All bananas thrown \u2014 Draw", neutral};
     }

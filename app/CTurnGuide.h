@@ -33,7 +33,8 @@ public:
     void SetComputerOpponent(bool computer) { versusComputer = computer; }
     bool ComputerOpponent() const { return versusComputer; }
     // In a network match, the player (1 or 2) at this machine: hints are
-    // shown and counted only in that player's turns. 0 when both share it.
+    // shown and counted only in that player's turns, and the indicator
+    // marks them. 0 when both share it.
     void SetLocalPlayer(int player) { localPlayer = player; }
     // The players' names where they have them (a network match); empty for
     // "Player 1" and "Player 2".
@@ -42,6 +43,9 @@ public:
         names[0] = std::move(one);
         names[1] = std::move(two);
     }
+    // Why the last network match ended ("Player 2 left"), shown between
+    // matches until the next begins; empty for none.
+    void SetEndNote(std::wstring note) { endNote = std::move(note); }
     // After each tick: counts the steps the player has just done.
     void AfterTick();
     // F1: every hint shows again until its step is done a few times more.
@@ -67,6 +71,10 @@ private:
     int PlayedState() const;
     // The turn belongs to no one at this keyboard.
     bool OthersTurn() const;
+    // A player as the indicator names them: the name, or "Player 1" and
+    // "Player 2", or "You" and "Computer"; Who adds "(you)" to the player
+    // at this machine in a network match.
+    std::wstring Name(bool playerOne) const;
     std::wstring Who(bool playerOne) const;
     void Used(HintStep step);
 
@@ -75,6 +83,7 @@ private:
     bool versusComputer = false;
     int localPlayer = 0;
     std::wstring names[2];
+    std::wstring endNote;
     // What the previous tick ended in.
     int lastState = 0;
     int lastBunch = 0;

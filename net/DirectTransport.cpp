@@ -9,7 +9,9 @@
 namespace
 {
 constexpr int kRetryMilliseconds = 500;
-}
+// How long closing may wait for the last frames to be written.
+constexpr int kLastWriteMilliseconds = 200;
+} // namespace
 
 DirectTransport::DirectTransport(bool hosting, QString host, std::uint16_t port)
     : hosting(hosting), host(std::move(host)), port(port), reader(Envelope::kMaxBytes)
@@ -35,6 +37,13 @@ DirectTransport::~DirectTransport()
     if (socket)
     {
         socket->disconnect(&context);
+        // The last frames (a Quit) still leave: what is queued goes to the
+        // system, which sends it before the connection closes.
+        if (socket->state() == QAbstractSocket::ConnectedState)
+        {
+            socket->flush();
+            socket->waitForBytesWritten(kLastWriteMilliseconds);
+        }
         socket->abort();
         delete socket.data();
     }

@@ -169,7 +169,8 @@ TEST_F(GuideTest, HintsRetireAfterAFewUsesAndF1BringsThemBack)
 }
 
 // In a network match each machine hints only its own player's turns, and
-// only those turns retire the hints; the indicator still names whose turn.
+// only those turns retire the hints; the indicator marks this machine's
+// player and says "You win!" on the winner's machine.
 TEST_F(GuideTest, NetworkHintsOnlyTheLocalPlayersTurns)
 {
     const struct
@@ -178,11 +179,12 @@ TEST_F(GuideTest, NetworkHintsOnlyTheLocalPlayersTurns)
         int local;
         bool playerOne;
         bool hinted;
+        const wchar_t* who;
     } rows[] = {
-        {"host's own turn", 1, true, true},
-        {"host, the other's turn", 1, false, false},
-        {"joiner, the other's turn", 2, true, false},
-        {"joiner's own turn", 2, false, true},
+        {"host's own turn", 1, true, true, L"Player 1 (you)  ·  "},
+        {"host, the other's turn", 1, false, false, L"Player 2  ·  "},
+        {"joiner, the other's turn", 2, true, false, L"Player 1  ·  "},
+        {"joiner's own turn", 2, false, true, L"Player 2 (you)  ·  "},
     };
     const std::pair<GameState, int> steps[] = {
         {GameState::TurnStart, 0}, {GameState::Aiming, 0}, {GameState::Aiming, 2}, {GameState::Flying, 2}};
@@ -198,7 +200,7 @@ TEST_F(GuideTest, NetworkHintsOnlyTheLocalPlayersTurns)
             world->state = state;
             Load(bunch);
             EXPECT_EQ(guide.Hint().empty(), !row.hinted) << static_cast<int>(state);
-            EXPECT_EQ(guide.Indicator().text.rfind(row.playerOne ? L"Player 1" : L"Player 2", 0), 0u);
+            EXPECT_EQ(guide.Indicator().text.rfind(row.who, 0), 0u) << static_cast<int>(state);
         }
         for (int turn = 0; turn < 2; ++turn)
         {
@@ -206,7 +208,20 @@ TEST_F(GuideTest, NetworkHintsOnlyTheLocalPlayersTurns)
         }
         EXPECT_EQ(settings.HintUses(static_cast<int>(Step::Move)), row.hinted ? 2 : 0);
         EXPECT_EQ(settings.HintUses(static_cast<int>(Step::Steer)), row.hinted ? 2 : 0);
+
+        // Player 2 wins.
+        world->state = GameState::GameOver;
+        world->hero1->health = 0;
+        world->hero2->health = 4;
+        EXPECT_EQ(guide.Indicator().text, row.local == 2 ? L"You win!" : L"Player 2 wins!");
+        world->hero1->health = 7;
     }
+    // After the match: why it ended, until the next begins.
+    CGameSettings settings;
+    CTurnGuide guide(*world, settings);
+    guide.SetEndNote(L"Player 2 left");
+    world->state = GameState::Idle;
+    EXPECT_EQ(guide.Indicator().text, L"Player 2 left  ·  Press Start to begin");
 }
 
 // Each player's last throw stays drawn until that player throws again;

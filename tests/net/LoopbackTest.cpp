@@ -2,6 +2,7 @@
 // a faulty proxy, through a broker of the test's own; one killed; versions apart.
 #include "BrokerTransport.h"
 #include "CReplayVerifier.h"
+#include "DirectTransport.h"
 #include "Envelope.h"
 #include "FrameReader.h"
 #include "InviteCode.h"
@@ -333,6 +334,31 @@ TEST_F(Loopback, DirectWholeMatch)
     ASSERT_FALSE(port.isEmpty()) << host.Output().toStdString();
     Player join(Join({"--join", "127.0.0.1:" + port}));
     ExpectSameVerifiedReplays(host, join);
+}
+
+// A window that closes right after telling the other machine it leaves:
+// the frame still arrives.
+TEST_F(Loopback, AFrameSentJustBeforeClosingArrives)
+{
+    const std::unique_ptr<DirectTransport> host = DirectTransport::Host(0);
+    std::string error;
+    ASSERT_TRUE(host->Open(error)) << error;
+    std::vector<std::uint8_t> received;
+    Transport::Handlers handlers;
+    handlers.received = [&](const std::uint8_t* data, std::size_t size)
+    {
+        received.assign(data, data + size);
+    };
+    host->SetHandlers(handlers);
+    std::unique_ptr<DirectTransport> join = DirectTransport::Join(QStringLiteral("127.0.0.1"), host->Port());
+    ASSERT_TRUE(join->Open(error)) << error;
+    Spin([&] { return host->Up() && join->Up(); }, 5000);
+    ASSERT_TRUE(host->Up() && join->Up());
+    const std::vector<std::uint8_t> last(64, 0x5a);
+    join->Send(last);
+    join.reset();
+    Spin([&] { return !received.empty(); }, 3000);
+    EXPECT_EQ(received, last);
 }
 
 TEST_F(Loopback, ThroughAProxyThatDelaysDuplicatesReordersStallsAndAddsNoise)
