@@ -8,6 +8,7 @@
 #include <mosquitto.h>
 
 #include <mutex>
+#include <string_view>
 
 namespace
 {
@@ -142,13 +143,17 @@ void BrokerTransport::Fail(const std::string& reason)
 
 void BrokerTransport::OnLibraryLog(mosquitto*, void* self, int level, const char* text)
 {
-    auto* t = static_cast<BrokerTransport*>(self);
-    const std::string line = text ? text : "";
     // A failed TLS handshake shows only here: the library then stops
-    // without a disconnect.
-    if (t->answered || !(level & MOSQ_LOG_ERR) || line.rfind("OpenSSL Error", 0) != 0)
+    // without a disconnect. Its errors come from the network thread (or
+    // from Open, before it runs); other lines may come from any thread.
+    static constexpr std::string_view kTlsError = "OpenSSL Error";
+    if (!(level & MOSQ_LOG_ERR) || !text || std::string_view(text).substr(0, kTlsError.size()) != kTlsError)
+        return;
+    auto* t = static_cast<BrokerTransport*>(self);
+    if (t->answered)
         return;
     // "OpenSSL Error[0]: error:0A000086:SSL routines::certificate verify failed": the reason is last.
+    const std::string line = text;
     const std::size_t colon = line.find_last_of(':');
     std::string reason = line.substr(colon == std::string::npos ? 0 : colon + 1);
     reason.erase(0, reason.find_first_not_of(' '));
