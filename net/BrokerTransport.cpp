@@ -2,8 +2,8 @@
 
 #include "Envelope.h"
 
-#include <QMetaObject>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 
 #include <mosquitto.h>
 
@@ -14,7 +14,15 @@ namespace
 {
 
 constexpr int kKeepAliveSeconds = 10;
-constexpr int kQos = 1;
+// At most once: TCP keeps the order, and the session asks again for what a
+// broken link lost, as on the direct link. Acknowledgements would double the
+// packets the broker and each player handle.
+constexpr int kQos = 0;
+// A publish's bytes besides the topic and the frame: the fixed header and
+// the topic's length (no packet id at most once).
+constexpr std::size_t kPublishOverhead = 4;
+// How often the keep-alive is looked after, and a lost link tried again.
+constexpr int kHousekeepingMs = 1000;
 
 void InitialiseLibrary()
 {
@@ -33,11 +41,13 @@ BrokerTransport::BrokerTransport(QString broker, std::uint16_t port, bool tls, c
 
 BrokerTransport::~BrokerTransport()
 {
+    *alive = false;
     if (client)
     {
+        // Its socket closes with it: the notifiers go first.
+        delete reader;
+        delete writer;
         mosquitto_disconnect(client);
-        if (looping)
-            mosquitto_loop_stop(client, false);
         mosquitto_destroy(client);
     }
 }
@@ -59,12 +69,13 @@ bool BrokerTransport::Open(std::string& error)
         return false;
     }
     mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    // A tick is a small frame: it leaves at once, as on the direct link.
+    mosquitto_int_option(client, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(client, &BrokerTransport::OnConnect);
     mosquitto_disconnect_callback_set(client, &BrokerTransport::OnDisconnect);
     mosquitto_subscribe_callback_set(client, &BrokerTransport::OnSubscribe);
     mosquitto_message_callback_set(client, &BrokerTransport::OnMessage);
     mosquitto_log_callback_set(client, &BrokerTransport::OnLibraryLog);
-    mosquitto_reconnect_delay_set(client, 1, 2, false);
     if (tls)
     {
         // The library checks the certificate's chain and the broker's name.
@@ -81,24 +92,82 @@ bool BrokerTransport::Open(std::string& error)
     const int connected = mosquitto_connect_async(client, host.c_str(), port, kKeepAliveSeconds);
     if (connected != MOSQ_ERR_SUCCESS && connected != MOSQ_ERR_ERRNO)
     {
-        // A handshake can fail right here, before the network thread runs.
+        // A handshake can fail right here.
         error = failure.empty() ? std::string("cannot reach the broker: ") + mosquitto_strerror(connected)
                                 : failure;
         return false;
     }
-    // The loop thread connects (again) by itself from here on.
-    if (mosquitto_loop_start(client) != MOSQ_ERR_SUCCESS)
-    {
-        error = "cannot start the MQTT network thread";
-        return false;
-    }
-    looping = true;
+    // Housekeeping connects again by itself from here on.
+    down.start();
+    QObject::connect(&housekeeping, &QTimer::timeout, &context, [this] { Service(false, false); });
+    housekeeping.start(kHousekeepingMs);
+    Watch();
     return true;
 }
 
 void BrokerTransport::Post(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(&context, std::move(work), Qt::QueuedConnection);
+    posted.push_back(std::move(work));
+}
+
+void BrokerTransport::Service(bool readable, bool writable)
+{
+    if (readable)
+        mosquitto_loop_read(client, 1);
+    // Also what a callback queued (a subscription, an acknowledgement).
+    if (mosquitto_socket(client) >= 0 && (writable || mosquitto_want_write(client)))
+        mosquitto_loop_write(client, 1);
+    if (!readable && !writable)
+    {
+        if (mosquitto_socket(client) >= 0)
+            mosquitto_loop_misc(client);
+        else if (failure.empty() && down.elapsed() >= kHousekeepingMs)
+        {
+            down.start();
+            mosquitto_reconnect_async(client);
+        }
+    }
+    Watch();
+    const std::weak_ptr<bool> living = alive;
+    std::vector<std::function<void()>> work;
+    work.swap(posted);
+    for (const std::function<void()>& w : work)
+    {
+        w();
+        // A handler may end the match, and with it this transport.
+        if (living.expired())
+            return;
+    }
+}
+
+void BrokerTransport::Watch()
+{
+    const int socket = mosquitto_socket(client);
+    if (socket != watched)
+    {
+        // Not deleted in their own signal; never polled again on a closed socket.
+        for (QSocketNotifier* old : {reader, writer})
+        {
+            if (old)
+            {
+                old->setEnabled(false);
+                old->deleteLater();
+            }
+        }
+        reader = writer = nullptr;
+        watched = socket;
+        if (socket >= 0)
+        {
+            reader = new QSocketNotifier(socket, QSocketNotifier::Read, &context);
+            QObject::connect(reader, &QSocketNotifier::activated, &context, [this] { Service(true, false); });
+            writer = new QSocketNotifier(socket, QSocketNotifier::Write, &context);
+            QObject::connect(writer, &QSocketNotifier::activated, &context, [this] { Service(false, true); });
+        }
+        else
+            down.start();
+    }
+    if (writer)
+        writer->setEnabled(mosquitto_want_write(client));
 }
 
 void BrokerTransport::SetUp(bool value)
@@ -195,7 +264,7 @@ void BrokerTransport::OnDisconnect(mosquitto* client, void* self, int result)
         const std::string failure = t->FirstConnectionFailure(result, {});
         if (!failure.empty())
         {
-            // Stops the network thread's retries.
+            // No more tries.
             mosquitto_disconnect(client);
             t->Fail(failure);
             return;
@@ -219,8 +288,7 @@ void BrokerTransport::OnMessage(mosquitto*, void* self, const mosquitto_message*
     t->Post(
         [t, copy = std::move(copy), topicBytes]
         {
-            // MQTT's fixed header, topic and packet id as well as the frame.
-            t->bytesReceived += copy.size() + topicBytes + 6;
+            t->bytesReceived += copy.size() + topicBytes + kPublishOverhead;
             if (t->handlers.received)
                 t->handlers.received(copy.data(), copy.size());
         });
@@ -232,5 +300,8 @@ void BrokerTransport::Send(const std::vector<std::uint8_t>& frame)
         return;
     mosquitto_publish(client, nullptr, ownTopic.c_str(), static_cast<int>(frame.size()), frame.data(), kQos,
                       false);
-    bytesSent += frame.size() + ownTopic.size() + 6;
+    bytesSent += frame.size() + ownTopic.size() + kPublishOverhead;
+    // What the socket did not take at once goes when it can.
+    if (writer)
+        writer->setEnabled(mosquitto_want_write(client));
 }

@@ -4,20 +4,27 @@
 #include "Protocol.h"
 #include "Transport.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
+class QSocketNotifier;
 struct mosquitto;
 
 // Both players connect outward to an MQTT broker and meet in the invite's
-// room: each publishes on its own topic there and reads the other's (QoS 1,
-// so the broker retries what the link lost; the session drops the
-// duplicates that brings). Built on libmosquitto: the reference broker's own
-// client library, packaged in Debian, plain C with TLS and reconnection
-// built in. Its network thread only hands what arrives to the Qt thread.
+// room: each publishes on its own topic there and reads the other's, at most
+// once (the session asks again for what a broken link lost, as on the direct
+// link). Built on libmosquitto: the reference broker's own client library,
+// packaged in Debian, plain C with TLS built in. It runs on the Qt event
+// loop, without a thread of its own: one process can then hold hundreds of
+// connections (the library's own loop selects, so stops at file number
+// 1024), and a frame reaches the session without a thread hop.
 class BrokerTransport : public Transport
 {
 public:
@@ -52,9 +59,15 @@ private:
     // (from the library's result and the TLS error), or empty when trying
     // again may help.
     std::string FirstConnectionFailure(int result, const std::string& tlsError) const;
-    // Tells the session once; on the network thread.
+    // Tells the session once.
     void Fail(const std::string& reason);
+    // Runs after the library's call returns, outside its callbacks.
     void Post(std::function<void()> work);
+    // The socket is ready (or the clock ran): reads, writes, keeps the
+    // connection alive or brings it back, then does what was posted.
+    void Service(bool readable, bool writable);
+    // The notifiers follow the client's socket, which a reconnection changes.
+    void Watch();
     void SetUp(bool value);
 
     QString broker;
@@ -64,12 +77,20 @@ private:
     std::string ownTopic;
     std::string peerTopic;
     mosquitto* client = nullptr;
-    bool looping = false;
     bool up = false;
-    // On the network thread once it runs: the broker has answered once;
-    // why the link cannot come up, once told.
+    // The broker has answered once; why the link cannot come up, once told.
     bool answered = false;
     std::string failure;
-    // Lives on the Qt thread; what the network thread posts runs there.
+    int watched = -1;
+    QSocketNotifier* reader = nullptr;
+    QSocketNotifier* writer = nullptr;
+    // Keep-alive pings, and the next try while the link is down.
+    QTimer housekeeping;
+    // Since the link went down, or it was last tried.
+    QElapsedTimer down;
+    std::vector<std::function<void()>> posted;
+    // Tells a Service running a posted handler that the handler destroyed us.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    // The notifiers' parent.
     QObject context;
 };

@@ -3,16 +3,20 @@
 #   1. one direct match at real speed: bytes per second each way and the
 #      passive machine's delay behind the sequencer (median, p99);
 #   2. a broker load test: MATCHES concurrent headless matches through one
-#      mosquitto of its own on a free port: the relay delay (tick sent by the
-#      sequencer to tick arrived at the other machine, p99), matches that did
-#      not end well or whose two replays differ, and the broker's CPU.
-# Usage: scripts/net-measure.sh [MATCHES]   (250 unless given)
+#      mosquitto of its own on a free port, all played by one load generator
+#      process (jaxo_netload), each slot starting new matches for DURATION
+#      seconds: the relay delay (tick played by the sequencer to tick arrived
+#      at the other side; median, p99, max), matches that did not end well or
+#      whose two replays differ, and the broker's CPU.
+# Usage: scripts/net-measure.sh [MATCHES [DURATION]]   (250 and 60 unless given)
 set -euo pipefail
 matches=${1:-250}
+duration=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${JAXO_BUILD:-$root/build}
 player=$build/tools/netplayer/jaxo_netplayer
-cmake --build "$build" --parallel 2 --target jaxo_netplayer >/dev/null
+load=$build/tools/netload/jaxo_netload
+cmake --build "$build" --parallel 2 --target jaxo_netplayer jaxo_netload >/dev/null
 work=$(mktemp -d)
 broker_pid=""
 cleanup() {
@@ -50,33 +54,14 @@ done
 echo -n "passive delay behind the sequencer: "
 { delays "$work/h.log" "$work/j.log" p; delays "$work/j.log" "$work/h.log" p; } | percentiles
 
-echo "== $matches matches at once through one local mosquitto"
+echo "== $matches matches at once through one local mosquitto, all in one load generator"
 bport=$(free_port)
-printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\nmax_queued_messages 100000\n' "$bport" >"$work/mq.conf"
+# Small frames both ways: sent at once, not held to be coalesced.
+printf 'listener %s 127.0.0.1\nallow_anonymous true\npersistence false\nset_tcp_nodelay true\n' "$bport" >"$work/mq.conf"
+# Two sockets a match, and the default of 1024 open files is near.
+ulimit -n 8192 2>/dev/null || true
 mosquitto -c "$work/mq.conf" >"$work/mq.out" 2>&1 &
 broker_pid=$!
 sleep 0.5
-ticks0=$(awk '{print $14+$15}' /proc/$broker_pid/stat)
-start=$(date +%s.%N)
-pids=()
-for i in $(seq 1 "$matches"); do
-  code=$("$player" --make-code)
-  "$player" --host --broker "127.0.0.1:$bport" --code "$code" --seed "$i" --replay "$work/h$i.jrep" \
-    --tick-log "$work/h$i.log" --time-limit 600 >"$work/h$i.out" 2>&1 &
-  pids+=($!)
-  "$player" --join "$code" --broker "127.0.0.1:$bport" --seed "$((i + 100000))" --replay "$work/j$i.jrep" \
-    --tick-log "$work/j$i.log" --time-limit 600 >"$work/j$i.out" 2>&1 &
-  pids+=($!)
-done
-failed=0
-for p in "${pids[@]}"; do wait "$p" || failed=$((failed + 1)); done
-end=$(date +%s.%N)
-ticks1=$(awk '{print $14+$15}' /proc/$broker_pid/stat)
-hz=$(getconf CLK_TCK)
-differ=0
-for i in $(seq 1 "$matches"); do cmp -s "$work/h$i.jrep" "$work/j$i.jrep" || differ=$((differ + 1)); done
-echo "players that did not end their match well: $failed of $((matches * 2)); replay pairs that differ: $differ"
-echo -n "relay delay (tick played by the sequencer to tick arrived): "
-for i in $(seq 1 "$matches"); do delays "$work/h$i.log" "$work/j$i.log" a; delays "$work/j$i.log" "$work/h$i.log" a; done | percentiles
-awk -v a="$ticks0" -v b="$ticks1" -v hz="$hz" -v s="$start" -v e="$end" \
-  'BEGIN { printf "broker CPU: %.1f s over %.0f s wall (%.1f %% of one core)\n", (b-a)/hz, e-s, 100*(b-a)/hz/(e-s) }'
+"$load" --broker "127.0.0.1:$bport" --matches "$matches" --duration "$duration" --verify 10 \
+  --broker-pid "$broker_pid"

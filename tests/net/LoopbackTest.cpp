@@ -6,6 +6,7 @@
 #include "Envelope.h"
 #include "FrameReader.h"
 #include "InviteCode.h"
+#include "LoadRun.h"
 #include "Protocol.h"
 #include "ReplayFile.h"
 #include "CRandom.h"
@@ -470,6 +471,38 @@ TEST_F(Loopback, BrokerOverTlsAndEachWayOfGettingItWrong)
         EXPECT_EQ(player.process.exitCode(), 1);
         EXPECT_TRUE(player.Output().contains(row.says)) << player.Output().toStdString();
     }
+}
+
+TEST_F(Loopback, ManyBrokerMatchesInOneProcess)
+{
+    const std::uint16_t port = FreePort();
+    Broker broker;
+    // setup.sh installs it: a missing one fails here.
+    ASSERT_TRUE(
+        broker.Start(File("mosquitto.conf"), QStringLiteral("listener %1 127.0.0.1\n").arg(port), port));
+    LoadRun::Options options;
+    options.broker = "127.0.0.1:" + QString::number(port);
+    options.matches = 5;
+    options.durationMs = 0;
+    options.intervalMs = 2;
+    options.matchLimitMs = 120000;
+    options.verify = 5;
+    std::string log;
+    options.log = [&log](const std::string& line)
+    {
+        log += line + '\n';
+    };
+    LoadRun::Result r = LoadRun::Run(options);
+    EXPECT_EQ(r.started, 5);
+    EXPECT_EQ(r.completed, 5) << log;
+    EXPECT_EQ(r.lost, 0);
+    EXPECT_EQ(r.replaysDiffer, 0);
+    EXPECT_EQ(r.verified, 5);
+    EXPECT_EQ(r.verifyFailed, 0) << log;
+    // Ticks were relayed both ways in every match, each timed from when it was played.
+    EXPECT_GT(r.delaysMs.size(), 5u * 100u);
+    EXPECT_EQ(r.arrivedAtS.size(), r.delaysMs.size());
+    EXPECT_GE(LoadRun::Quantile(r.delaysMs, 0.0), 0.0f);
 }
 
 TEST_F(Loopback, AKilledPlayerEndsTheMatchAsConnectionLostWithAReplay)
