@@ -213,8 +213,7 @@ void BrokerTransport::Fail(const std::string& reason)
 void BrokerTransport::OnLibraryLog(mosquitto*, void* self, int level, const char* text)
 {
     // A failed TLS handshake shows only here: the library then stops
-    // without a disconnect. Its errors come from the network thread (or
-    // from Open, before it runs); other lines may come from any thread.
+    // without a disconnect. Every line comes from a call on this thread.
     static constexpr std::string_view kTlsError = "OpenSSL Error";
     if (!(level & MOSQ_LOG_ERR) || !text || std::string_view(text).substr(0, kTlsError.size()) != kTlsError)
         return;
