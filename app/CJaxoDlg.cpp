@@ -330,6 +330,13 @@ bool CJaxoDlg::StartNetwork(const ConnectionPlan& plan, std::string& error)
         network.reset();
         return false;
     }
+    // Started from the command line too: the Game Mode box shows the match
+    // it is in, and Start after it asks how to meet again. Not a click, so
+    // the saved mode stays.
+    if (auto* networkMode = qobject_cast<QRadioButton*>(GetControl(IdModeNetwork)))
+    {
+        networkMode->setChecked(true);
+    }
     ShowNetworkWait();
     ShowButtons();
     return true;
