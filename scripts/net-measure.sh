@@ -7,11 +7,13 @@
 #      process (jaxo_netload), each slot starting new matches for DURATION
 #      seconds: the relay delay (tick played by the sequencer to tick arrived
 #      at the other side; median, p99, max), matches that did not end well or
-#      whose two replays differ, and the broker's CPU.
-# Usage: scripts/net-measure.sh [MATCHES [DURATION]]   (250 and 60 unless given)
+#      whose two replays differ, and the broker's CPU. LEVEL is the players':
+#      a computer level, or scripted for cheap ones.
+# Usage: scripts/net-measure.sh [MATCHES [DURATION [LEVEL]]]   (250, 60, hard unless given)
 set -euo pipefail
 matches=${1:-250}
 duration=${2:-60}
+level=${3:-hard}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${JAXO_BUILD:-$root/build}
 player=$build/tools/netplayer/jaxo_netplayer
@@ -63,5 +65,5 @@ ulimit -n 8192 2>/dev/null || true
 mosquitto -c "$work/mq.conf" >"$work/mq.out" 2>&1 &
 broker_pid=$!
 sleep 0.5
-"$load" --broker "127.0.0.1:$bport" --matches "$matches" --duration "$duration" --verify 10 \
+"$load" --broker "127.0.0.1:$bport" --matches "$matches" --duration "$duration" --level "$level" --verify 10 \
   --broker-pid "$broker_pid"

@@ -17,6 +17,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -271,6 +272,9 @@ public:
         if (!matchSlots.empty())
             loop.exec();
         matchSlots.clear();
+        if (!LoadRun::SchedulerTimes(QStringLiteral("/proc/thread-self/schedstat"), result.ranS,
+                                     result.waitedS))
+            result.ranS = result.waitedS = -1.0;
     }
 
     LoadRun::Result result;
@@ -367,6 +371,8 @@ LoadRun::Result LoadRun::Run(const Options& options)
         result.lost += r.lost;
         result.replaysDiffer += r.replaysDiffer;
         result.dropped += r.dropped;
+        result.ranS = r.ranS < 0.0 || result.ranS < 0.0 ? -1.0 : result.ranS + r.ranS;
+        result.waitedS = r.waitedS < 0.0 || result.waitedS < 0.0 ? -1.0 : result.waitedS + r.waitedS;
         result.delaysMs.insert(result.delaysMs.end(), r.delaysMs.begin(), r.delaysMs.end());
         result.arrivedAtS.insert(result.arrivedAtS.end(), r.arrivedAtS.begin(), r.arrivedAtS.end());
         for (std::vector<std::uint8_t>& bytes : worker->toVerify)
@@ -390,6 +396,23 @@ LoadRun::Result LoadRun::Run(const Options& options)
         }
     }
     return result;
+}
+
+bool LoadRun::SchedulerTimes(const QString& schedstat, double& ranS, double& waitedS)
+{
+    QFile file(schedstat);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Nanoseconds on a processor, nanoseconds waiting in its run queue, time slices.
+    const QList<QByteArray> fields = file.readAll().trimmed().split(' ');
+    bool ran = false;
+    bool waited = false;
+    if (fields.size() >= 2)
+    {
+        ranS = static_cast<double>(fields[0].toLongLong(&ran)) / 1e9;
+        waitedS = static_cast<double>(fields[1].toLongLong(&waited)) / 1e9;
+    }
+    return ran && waited;
 }
 
 float LoadRun::Quantile(std::vector<float>& values, double q)

@@ -62,7 +62,15 @@ public:
         std::vector<float> delaysMs;
         std::vector<std::uint16_t> arrivedAtS;
         std::int64_t wallMs = 0;
+        // The worker threads' time on a processor, and waiting for one
+        // while they had work (seconds; negative when unknown).
+        double ranS = 0.0;
+        double waitedS = 0.0;
     };
+
+    // A task's (process or thread) time run and waited for a processor so
+    // far, from its /proc schedstat file; false when unknown.
+    static bool SchedulerTimes(const QString& schedstat, double& ranS, double& waitedS);
 
     // Runs an event loop until every match has ended.
     static Result Run(const Options& options);

@@ -119,6 +119,11 @@ int main(int argc, char** argv)
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    const QString brokerSchedstat = QStringLiteral("/proc/%1/schedstat").arg(args.brokerPid);
+    double brokerRan0 = 0.0;
+    double brokerWaited0 = 0.0;
+    const bool brokerTimes =
+        args.brokerPid > 0 && LoadRun::SchedulerTimes(brokerSchedstat, brokerRan0, brokerWaited0);
     const double brokerBefore = args.brokerPid > 0 ? ProcessCpuSeconds(args.brokerPid) : -1.0;
     const double ownBefore = ProcessCpuSeconds(QCoreApplication::applicationPid());
     LoadRun::Result r = LoadRun::Run(args.run);
@@ -147,6 +152,17 @@ int main(int argc, char** argv)
                     wall, 100.0 * (brokerAfter - brokerBefore) / wall);
     std::printf("load generator CPU: %.1f s (%.1f %% of one core)\n", ownAfter - ownBefore,
                 100.0 * (ownAfter - ownBefore) / wall);
+    // A delay may be time spent waiting for a processor the machine's other
+    // work held: how much there was of it.
+    double brokerRan1 = 0.0;
+    double brokerWaited1 = 0.0;
+    if (r.waitedS >= 0.0)
+        std::printf("waiting for a processor while runnable: load generator %.1f s", r.waitedS);
+    if (r.waitedS >= 0.0 && brokerTimes &&
+        LoadRun::SchedulerTimes(brokerSchedstat, brokerRan1, brokerWaited1))
+        std::printf(", broker %.1f s", brokerWaited1 - brokerWaited0);
+    if (r.waitedS >= 0.0)
+        std::printf("\n");
     const bool good = r.lost == 0 && r.replaysDiffer == 0 && r.verifyFailed == 0 && r.completed > 0;
     return good ? 0 : 1;
 }
