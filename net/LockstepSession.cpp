@@ -315,7 +315,13 @@ void LockstepSession::OnStart(const Message& m)
 void LockstepSession::Begin(std::int64_t start)
 {
     if (options.role == Role::Host)
+    {
+        // A window that has not ticked yet still looks at the level's middle;
+        // an idle tick would have turned the close-up to player 1.
+        if (world.state == GameState::Idle)
+            world.CloseUpOnActiveHero();
         initialState = MatchStart::Capture(world, input);
+    }
     started = true;
     startTime = start;
     phase = Phase::Playing;

@@ -151,6 +151,12 @@ void CGameWorld::SetWorldViewBox(float w, float h, float cx, float cy)
     worldViewBox.SetCenter(cx, cy, 0.0f);
 }
 
+void CGameWorld::CloseUpOnActiveHero()
+{
+    const Vec3 at = ActiveHero()->GetWorldPosition();
+    SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, at.x, at.y);
+}
+
 CHero* CGameWorld::ActiveHero() const
 {
     return playerOneTurn ? hero1.get() : hero2.get();

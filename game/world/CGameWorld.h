@@ -44,6 +44,8 @@ public:
     void Draw(HZR_DrawHelper& helper);
     // The boxes are w x h, centred on (cx, cy).
     void SetEditorViewBox(float w, float h, float cx, float cy);
+    // The close-up centred on the hero whose turn it is.
+    void CloseUpOnActiveHero();
     void SetWorldViewBox(float w, float h, float cx, float cy);
 
     // One tick of that many milliseconds (up to a second counts; a

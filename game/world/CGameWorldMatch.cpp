@@ -138,8 +138,7 @@ void CGameWorld::NextTurn()
     const bool nextCanThrow = next->bananas > 0 || ActiveHero()->bananas <= 0;
     if (nextCanThrow)
         playerOneTurn = !playerOneTurn;
-    const Vec3 at = ActiveHero()->GetWorldPosition();
-    SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, at.x, at.y);
+    CloseUpOnActiveHero();
     if (hero1->bananas <= 0 && hero2->bananas <= 0)
     {
         // "Draw" stands alone.

@@ -42,10 +42,7 @@ bool CGameWorld::Step(float dt)
     hero1->UpdatePhysics(dt);
     hero2->UpdatePhysics(dt);
     if (state != GameState::Flying && state != GameState::TurnStart)
-    {
-        const Vec3 at = ActiveHero()->GetWorldPosition();
-        SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, at.x, at.y);
-    }
+        CloseUpOnActiveHero();
 
     BoundingCircle c1 = hero1Body->GetBounds();
     hero1->CircleToWorld(c1);

@@ -165,6 +165,32 @@ TEST_F(Lockstep, WholeMatchesThroughAFaultyLinkGiveOneVerifiedReplay)
     }
 }
 
+// A host window that has not ticked before its match still opens the first
+// turn's close-up on player 1, as a window that idled would, on both machines.
+TEST_F(Lockstep, TheFirstTurnOpensOnPlayerOne)
+{
+    CGameWorld idled(std::make_unique<SilentSoundSystem>());
+    CGameInput idledInput(idled);
+    TickCommand idle;
+    idle.milliseconds = 25;
+    idledInput.ApplyTick(idle);
+    const Vec3 expected = idled.editorViewBox.GetCenter();
+
+    Make();
+    std::optional<Vec3> host, join;
+    Run(now + 3000,
+        [&]
+        {
+            if (!host && Host().world.state == GameState::TurnStart)
+                host = Host().world.editorViewBox.GetCenter();
+            if (!join && Join().world.state == GameState::TurnStart)
+                join = Join().world.editorViewBox.GetCenter();
+        });
+    ASSERT_TRUE(host && join);
+    EXPECT_EQ(*host, expected);
+    EXPECT_EQ(*join, expected);
+}
+
 TEST_F(Lockstep, AFiveSecondStallPausesBothAndResumes)
 {
     Make();
