@@ -6,6 +6,10 @@
 //                  [--seed N] [--name NAME] [--interval MS] [--time-limit S]
 //                  [--lost-after S] [--protocol-version N] [--tick-log FILE]
 //   jaxo_netplayer --make-code     prints a fresh invite code
+// At the game's own pace (--interval 25, the default) each tick lasts the
+// real time since the one before, as in the window, so a late timer makes a
+// longer tick rather than a game clock that falls behind; a shorter
+// interval plays 25 ms ticks faster than real time (for tests).
 // Exit status: 0 when the match ended and its replay was saved, 1 when the
 // session ended otherwise, 2 for a bad command line.
 #include "ConnectionPlan.h"
@@ -26,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -144,12 +149,11 @@ int main(int argc, char** argv)
     Arguments args;
     if (!Parse(app.arguments(), args))
     {
-        std::fprintf(
-            stderr,
-            "usage: jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker ADDRESS] "
-            "[--ca-file FILE] [--code CODE] [--replay FILE] [--level easy|normal|hard|expert] [--seed N] [--name NAME] "
-            "[--interval MS] [--time-limit S] [--lost-after S] [--protocol-version N] "
-            "[--tick-log FILE]\n");
+        std::fprintf(stderr, "usage: jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker ADDRESS] "
+                             "[--ca-file FILE] [--code CODE] [--replay FILE] [--level "
+                             "easy|normal|hard|expert] [--seed N] [--name NAME] "
+                             "[--interval MS] [--time-limit S] [--lost-after S] [--protocol-version N] "
+                             "[--tick-log FILE]\n");
         return 2;
     }
     ConnectionPlan plan;
@@ -250,12 +254,20 @@ int main(int argc, char** argv)
             Say("invite code " + plan.code->Text());
 
         QTimer ticks;
+        QElapsedTimer sinceTick;
+        const bool realTime = args.interval == kTickMilliseconds;
         ticks.setTimerType(Qt::PreciseTimer);
         ticks.setInterval(args.interval);
         QObject::connect(&ticks, &QTimer::timeout,
                          [&]
                          {
-                             session.Pump(kTickMilliseconds, &computer);
+                             std::int32_t ms = kTickMilliseconds;
+                             if (realTime && sinceTick.isValid())
+                                 ms = static_cast<std::int32_t>(
+                                     std::clamp<qint64>(sinceTick.restart(), 1, kMaxTickMilliseconds));
+                             else if (realTime)
+                                 sinceTick.start();
+                             session.Pump(ms, &computer);
                              // Stays until the other machine has seen the end too
                              // (or for ten seconds), so it is not left waiting.
                              if (over && !leaving &&
