@@ -11,6 +11,8 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -202,17 +204,13 @@ MatchStart MatchStart::Capture(const CGameWorld& world, const CGameInput& input)
 
 void MatchStart::Take(const CGameWorld& world, const CGameInput& input)
 {
-    fields.clear();
-    BinaryWriter out(fields);
-    WriteFields writer(out);
-    VisitWorldState(writer, world, &input);
     state.Take(world, &input);
     playerOneTurn = world.playerOneTurn;
 }
 
 bool MatchStart::ApplyTo(CGameWorld& world, CGameInput& input) const
 {
-    if (fields.empty())
+    if (state.Bytes().empty())
         return false;
     state.Put(world, &input);
     return true;
@@ -220,6 +218,18 @@ bool MatchStart::ApplyTo(CGameWorld& world, CGameInput& input) const
 
 void MatchStart::Write(BinaryWriter& out) const
 {
+    // Laid out once per file or message, from a world it is put on, rather
+    // than after every idle tick.
+    std::vector<std::uint8_t> fields;
+    if (!state.Bytes().empty())
+    {
+        CGameWorld world(std::make_unique<SilentSoundSystem>());
+        CGameInput input(world);
+        state.Put(world, &input);
+        BinaryWriter into(fields);
+        WriteFields writer(into);
+        VisitWorldState(writer, std::as_const(world), &std::as_const(input));
+    }
     out.U32(static_cast<std::uint32_t>(fields.size()));
     for (std::uint8_t b : fields)
         out.U8(b);

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class BinaryReader;
 class BinaryWriter;
@@ -36,8 +35,7 @@ public:
     bool PlayerOneTurn() const { return playerOneTurn; }
 
 private:
-    // As stored, and as put on a world of this process.
-    std::vector<std::uint8_t> fields;
+    // As put on a world of this process; Write lays it out for files.
     CWorldSnapshot state;
     bool playerOneTurn = true;
 };
