@@ -215,6 +215,26 @@ TEST(Replay, AMatchKeptMidMatchLoadsAndVerifies)
     EXPECT_EQ(result.ticks, kept.ticks);
 }
 
+// More events between two ticks than one tick's record holds: the ones past
+// it are refused, not applied unrecorded, so the replay still verifies.
+TEST(Replay, AnEventPastAFullTickRecordIsNeitherAppliedNorRecorded)
+{
+    Recording r;
+    r.game.Start();
+    r.game.Tick();
+    // An odd number of pauses: the last one decides whether the match runs.
+    for (int i = 0; i <= kMaxTickEvents; ++i)
+        EXPECT_EQ(r.game.Input().ApplyEvent({CommandType::Pause}), i < kMaxTickEvents) << i;
+    r.game.Tick();
+    EXPECT_EQ(r.game.Input().LastTick().eventCount, kMaxTickEvents);
+    EXPECT_NE(r.game.World().state, GameState::Paused);
+    r.game.PlayMissingTurn();
+    r.recorder.Quit();
+    ASSERT_EQ(r.files.size(), 1u);
+    const CReplayVerifier::Result result = Verify(r.files[0]);
+    EXPECT_TRUE(result.matches) << result.reason;
+}
+
 // Random play (RandomPlay). JAXO_RANDOM_MATCHES asks for more matches than
 // the default.
 TEST(Replay, RandomMatchesReplayExactly)

@@ -55,6 +55,12 @@ void FakeLink::Stall(std::int64_t from, std::int64_t until)
 
 void FakeLink::Connect()
 {
+    // A new pair: nothing of the last one is still on the way.
+    for (int side = 0; side < 2; ++side)
+    {
+        towards[side].clear();
+        lastSent[side].clear();
+    }
     ends[0]->SetUp(true);
     ends[1]->SetUp(true);
 }
@@ -70,6 +76,7 @@ void FakeLink::Cut(int side)
 
 void FakeLink::Queue(int from, const std::vector<std::uint8_t>& bytes)
 {
+    lastSent[from] = bytes;
     if (cut || random.Unit() < faults.lose)
         return;
     const int copies = random.Unit() < faults.duplicate ? 2 : 1;

@@ -30,7 +30,7 @@ public:
     void SetFaults(const Faults& f) { faults = f; }
     // Nothing passes from `from` until `until`; then all of it at once.
     void Stall(std::int64_t from, std::int64_t until);
-    // Both ends up (they say hello).
+    // Both ends up (they say hello), with nothing in flight.
     void Connect();
     // One side's machine is gone: nothing passes any more, the other end goes down.
     void Cut(int side);
@@ -40,6 +40,8 @@ public:
     void Deliver(std::int64_t now);
     // Frames in flight towards side (the fuzzer copies them).
     std::vector<std::vector<std::uint8_t>> InFlight(int side) const;
+    // The last frame side put on the wire (a forger reads its number).
+    const std::vector<std::uint8_t>& LastSent(int side) const { return lastSent[side]; }
 
 private:
     class FakeEnd;
@@ -60,5 +62,6 @@ private:
     std::int64_t stallUntil = -1;
     std::uint64_t order = 0;
     std::int64_t lastDue[2] = {0, 0};
+    std::vector<std::uint8_t> lastSent[2];
     bool cut = false;
 };

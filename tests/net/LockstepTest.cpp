@@ -1,5 +1,6 @@
 #include "FakeLink.h"
 
+#include "BinaryReader.h"
 #include "CGameInput.h"
 #include "CGameWorld.h"
 #include "CMatchRecorder.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,10 +28,10 @@ constexpr std::uint64_t kGolden = 0x600d;
 
 struct Side
 {
-    Side(Role role, Transport& transport, const std::int64_t& now, std::uint16_t version)
+    Side(Role role, Transport& transport, const std::int64_t& now, LockstepSession::Options options)
         : world(std::make_unique<SilentSoundSystem>()), input(world), recorder(world, input, {}),
           computer(role == Role::Host ? 1 : 2, ComputerLevel::Hard, role == Role::Host ? 11 : 22),
-          session(world, input, recorder, transport, Options(role, now, version))
+          session(world, input, recorder, transport, Options(role, now, std::move(options)))
     {
         recorder.SetFinished([this](const MatchRecord& r) { finished.push_back(r); });
         session.onEnded = [this](const std::string& reason)
@@ -41,13 +43,10 @@ struct Side
             log.push_back(line);
         };
     }
-    static LockstepSession::Options Options(Role role, const std::int64_t& now, std::uint16_t version)
+    static LockstepSession::Options Options(Role role, const std::int64_t& now, LockstepSession::Options o)
     {
-        LockstepSession::Options o;
         o.role = role;
         o.secret = {7, 7, 7};
-        o.goldenHash = kGolden;
-        o.version = version;
         o.now = [&now]
         {
             return now;
@@ -83,11 +82,33 @@ protected:
         sides[1].reset();
     }
 
-    void Make(std::uint16_t joinVersion = Protocol::kVersion)
+    // Both sides as a player starts them; options[side] says how they differ.
+    void Make()
     {
-        sides[0] = std::make_unique<Side>(Role::Host, link.End(0), now, Protocol::kVersion);
-        sides[1] = std::make_unique<Side>(Role::Join, link.End(1), now, joinVersion);
+        sides[0] = std::make_unique<Side>(Role::Host, link.End(0), now, options[0]);
+        sides[1] = std::make_unique<Side>(Role::Join, link.End(1), now, options[1]);
         link.Connect();
+    }
+    static LockstepSession::Options Defaults()
+    {
+        LockstepSession::Options o;
+        o.goldenHash = kGolden;
+        return o;
+    }
+    // Frames to side as if from the other machine, numbered just past the
+    // last one it sent, as a forger holding the key would: only the
+    // session's own rules can refuse them.
+    void Forge(int side, const std::vector<Protocol::Message>& messages)
+    {
+        const std::vector<std::uint8_t>& last = link.LastSent(1 - side);
+        BinaryReader in(last.data(), last.size());
+        in.U8();
+        const std::uint64_t number = last.empty() ? 0 : in.Varint();
+        Envelope forger({7, 7, 7}, side == 0 ? Role::Join : Role::Host);
+        for (std::uint64_t n = 0; n < number; ++n)
+            forger.Seal({});
+        for (const Protocol::Message& m : messages)
+            link.Inject(side, forger.Seal(Protocol::Encode(m)));
     }
     Side& Host() { return *sides[0]; }
     Side& Join() { return *sides[1]; }
@@ -132,6 +153,7 @@ protected:
 
     std::int64_t now = 0;
     FakeLink link{5};
+    LockstepSession::Options options[2] = {Defaults(), Defaults()};
     std::unique_ptr<Side> sides[2];
 };
 
@@ -273,13 +295,33 @@ TEST_F(Lockstep, AMachineThatIsGoneEndsTheMatchAfterThirtySecondsWithItsReplay)
     EXPECT_EQ(replay->end, MatchEnd::InProgress);
 }
 
-TEST_F(Lockstep, DifferentVersionsAreRefusedOnBothSides)
+TEST_F(Lockstep, DifferentBuildsAreRefusedOnBothSides)
 {
-    Make(Protocol::kVersion + 1);
-    Run(5000);
-    EXPECT_EQ(Host().ended, "the other player runs a different version");
-    Run(now + 1000);
-    EXPECT_EQ(Join().ended, "the other player runs a different version");
+    struct Case
+    {
+        const char* name;
+        std::uint16_t version;
+        std::uint64_t golden;
+    };
+    const Case cases[] = {
+        {"another protocol version", Protocol::kVersion + 1, kGolden},
+        // Same protocol, but a simulation that plays differently.
+        {"another golden trace", Protocol::kVersion, kGolden + 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sides[0].reset();
+        sides[1].reset();
+        options[1].version = c.version;
+        options[1].goldenHash = c.golden;
+        Make();
+        Run(now + 5000);
+        EXPECT_EQ(Host().ended, "the other player runs a different version");
+        Run(now + 1000);
+        EXPECT_EQ(Join().ended, "the other player runs a different version");
+        EXPECT_FALSE(Host().world.MatchRunning());
+    }
 }
 
 TEST_F(Lockstep, DivergedWorldsStopBothAtTheTurnEnd)
@@ -299,6 +341,137 @@ TEST_F(Lockstep, DivergedWorldsStopBothAtTheTurnEnd)
     Run(now + 2000);
     EXPECT_EQ(Host().ended.rfind("the two machines disagree about the match", 0), 0u) << Host().ended;
     EXPECT_EQ(Join().ended.rfind("the two machines disagree about the match", 0), 0u) << Join().ended;
+}
+
+// Player 1 wins in its own turn: the sequencer stays the same, so only the
+// hash at the match's end can show that the worlds parted in that turn.
+TEST_F(Lockstep, WorldsThatPartInTheWinningTurnStopAtTheMatchEnd)
+{
+    Make();
+    // The same on both machines after the same tick: player 1's first hit
+    // ends the match, player 2's never do.
+    const auto weaken = [](Side& side)
+    {
+        if (!side.world.MatchRunning())
+            return;
+        side.world.hero1->health = 100;
+        side.world.hero2->health = std::min(side.world.hero2->health, 1);
+    };
+    std::optional<std::uint32_t> over;
+    bool changed = false;
+    Host().session.onTick = [&](std::uint32_t tick, bool)
+    {
+        weaken(Host());
+        if (!over && Host().world.state == GameState::GameOver)
+            over = tick;
+    };
+    Join().session.onTick = [&](std::uint32_t tick, bool)
+    {
+        weaken(Join());
+        // Something only the joiner computes, in the last turn.
+        if (over && !changed && tick + 1 == *over)
+        {
+            Join().world.hero1->health -= 1;
+            changed = true;
+        }
+    };
+    Run(kMatchLimitMs);
+    Run(now + 3000);
+    ASSERT_TRUE(over.has_value());
+    ASSERT_TRUE(changed);
+    ASSERT_LE(Host().world.hero2->health, 0);
+    EXPECT_EQ(Host().ended.rfind("the two machines disagree about the match", 0), 0u) << Host().ended;
+    EXPECT_EQ(Join().ended.rfind("the two machines disagree about the match", 0), 0u) << Join().ended;
+}
+
+// A tick signed with the other machine's key in our own turn (a stranger
+// who knows a direct link's key, or a machine that lost track of whose
+// turn it is) is neither queued nor played.
+TEST_F(Lockstep, TheOtherMachinesTickInOurOwnTurnIsNeverPlayed)
+{
+    Make();
+    std::vector<std::uint32_t> arrived, sequenced;
+    Host().session.onArrival = [&](std::uint32_t tick) { arrived.push_back(tick); };
+    Host().session.onTick = [&](std::uint32_t tick, bool own)
+    {
+        if (own)
+            sequenced.push_back(tick);
+    };
+    bool forged = false;
+    Run(kMatchLimitMs,
+        [&]
+        {
+            if (forged || !Host().session.Sequencing() || !Host().world.MatchRunning() ||
+                Host().session.TicksPlayed() < 40)
+                return;
+            // Around the number the host expects next, whichever it is by then.
+            std::vector<Protocol::Message> ticks;
+            for (std::uint32_t n = 1; n <= 3; ++n)
+            {
+                Protocol::Message tick;
+                tick.type = Protocol::MessageType::Tick;
+                tick.tick = Host().session.TicksPlayed() + n;
+                tick.milliseconds = 25;
+                tick.command.Add({CommandType::StartReset});
+                ticks.push_back(tick);
+            }
+            Forge(0, ticks);
+            forged = true;
+        });
+    ASSERT_TRUE(forged);
+    ExpectSameVerifiedReplays();
+    for (const std::uint32_t tick : sequenced)
+        EXPECT_EQ(std::count(arrived.begin(), arrived.end(), tick), 0) << "tick " << tick;
+}
+
+// Once a side knows its peer, another machine's hello (with the key) changes
+// neither whom it plays with nor the match.
+TEST_F(Lockstep, AThirdMachinesHelloIsNeverAdopted)
+{
+    struct Case
+    {
+        const char* name;
+        int side;
+        bool whileConnecting;
+    };
+    const Case cases[] = {
+        {"to the joiner while it connects", 1, true},
+        {"to the joiner while it plays", 1, false},
+        {"to the host while it plays", 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sides[0].reset();
+        sides[1].reset();
+        options[0].name = "Ann";
+        options[1].name = "Ben";
+        Make();
+        bool sent = false;
+        Run(now + kMatchLimitMs,
+            [&]
+            {
+                const LockstepSession& target = sides[c.side]->session;
+                const bool connecting =
+                    target.GetPhase() == LockstepSession::Phase::Connecting && !target.PeerName().empty();
+                const bool playing = sides[c.side]->world.MatchRunning();
+                if (sent || !(c.whileConnecting ? connecting : playing))
+                    return;
+                Protocol::Message hello;
+                hello.type = Protocol::MessageType::Hello;
+                hello.version = Protocol::kVersion;
+                hello.goldenHash = kGolden;
+                hello.role = c.side == 0 ? Role::Join : Role::Host;
+                hello.peerId = 3;
+                hello.name = "Mallory";
+                Forge(c.side, {hello});
+                sent = true;
+            });
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(Host().session.PeerName(), "Ben");
+        EXPECT_EQ(Join().session.PeerName(), "Ann");
+        ExpectSameVerifiedReplays();
+    }
 }
 
 TEST_F(Lockstep, PassivePauseIsARequestAndQuitTellsTheOtherSide)
