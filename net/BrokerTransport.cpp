@@ -4,8 +4,10 @@
 
 #include <QRandomGenerator>
 #include <QSocketNotifier>
+#include <QTcpSocket>
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <mutex>
 #include <string_view>
@@ -23,6 +25,11 @@ constexpr int kQos = 0;
 constexpr std::size_t kPublishOverhead = 4;
 // How often the keep-alive is looked after, and a lost link tried again.
 constexpr int kHousekeepingMs = 1000;
+// The largest packet the broker may send us: a frame and its topic with
+// room to spare. A larger message on our topic never reaches us, so nobody
+// in the room can make us download megabytes.
+constexpr std::uint32_t kMaxPacketBytes = 2 * 4096 + 256;
+static_assert(kMaxPacketBytes > Envelope::kMaxBytes + 256);
 
 void InitialiseLibrary()
 {
@@ -42,6 +49,8 @@ BrokerTransport::BrokerTransport(QString broker, std::uint16_t port, bool tls, c
 BrokerTransport::~BrokerTransport()
 {
     *alive = false;
+    delete probe;
+    mosquitto_property_free_all(&properties);
     if (client)
     {
         // Its socket closes with it: the notifiers go first.
@@ -68,7 +77,13 @@ bool BrokerTransport::Open(std::string& error)
         error = "cannot create the MQTT client";
         return false;
     }
-    mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+    mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    if (mosquitto_property_add_int32(&properties, MQTT_PROP_MAXIMUM_PACKET_SIZE, kMaxPacketBytes) !=
+        MOSQ_ERR_SUCCESS)
+    {
+        error = "cannot set up the MQTT connection's properties";
+        return false;
+    }
     // A tick is a small frame: it leaves at once, as on the direct link.
     mosquitto_int_option(client, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(client, &BrokerTransport::OnConnect);
@@ -88,21 +103,59 @@ bool BrokerTransport::Open(std::string& error)
             return false;
         }
     }
-    const std::string host = broker.toStdString();
-    const int connected = mosquitto_connect_async(client, host.c_str(), port, kKeepAliveSeconds);
-    if (connected != MOSQ_ERR_SUCCESS && connected != MOSQ_ERR_ERRNO)
-    {
-        // A handshake can fail right here.
-        error = failure.empty() ? std::string("cannot reach the broker: ") + mosquitto_strerror(connected)
-                                : failure;
-        return false;
-    }
-    // Housekeeping connects again by itself from here on.
+    // Housekeeping tries again by itself from here on.
     down.start();
     QObject::connect(&housekeeping, &QTimer::timeout, &context, [this] { Service(false, false); });
     housekeeping.start(kHousekeepingMs);
-    Watch();
+    Attempt();
     return true;
+}
+
+void BrokerTransport::Attempt()
+{
+    down.start();
+    if (probe)
+        return;
+    probe = new QTcpSocket();
+    QObject::connect(probe, &QTcpSocket::connected, &context,
+                     [this]
+                     {
+                         probe->disconnect(&context);
+                         probe->abort();
+                         probe->deleteLater();
+                         probe = nullptr;
+                         ConnectNow();
+                     });
+    QObject::connect(probe, &QTcpSocket::errorOccurred, &context,
+                     [this](QAbstractSocket::SocketError)
+                     {
+                         // Not there yet: housekeeping tries again.
+                         probe->deleteLater();
+                         probe = nullptr;
+                         down.start();
+                     });
+    probe->connectToHost(broker, port);
+}
+
+void BrokerTransport::ConnectNow()
+{
+    // The library keeps connect properties for this call only, so every
+    // attempt connects anew with them rather than reconnecting without.
+    const std::string host = broker.toStdString();
+    const int connected =
+        mosquitto_connect_bind_v5(client, host.c_str(), port, kKeepAliveSeconds, nullptr, properties);
+    if (connected != MOSQ_ERR_SUCCESS && connected != MOSQ_ERR_ERRNO && failure.empty())
+    {
+        // A handshake can fail right here.
+        const std::string first = answered ? std::string() : FirstConnectionFailure(connected, {});
+        if (!first.empty())
+            Fail(first);
+        else
+            Post([this, connected]
+                 { Log(std::string("cannot reach the broker: ") + mosquitto_strerror(connected)); });
+    }
+    down.start();
+    Service(false, false);
 }
 
 void BrokerTransport::Post(std::function<void()> work)
@@ -122,10 +175,7 @@ void BrokerTransport::Service(bool readable, bool writable)
         if (mosquitto_socket(client) >= 0)
             mosquitto_loop_misc(client);
         else if (failure.empty() && down.elapsed() >= kHousekeepingMs)
-        {
-            down.start();
-            mosquitto_reconnect_async(client);
-        }
+            Attempt();
     }
     Watch();
     const std::weak_ptr<bool> living = alive;
@@ -234,7 +284,7 @@ void BrokerTransport::OnConnect(mosquitto* client, void* self, int result)
     if (result != 0)
     {
         const std::string line =
-            std::string("the broker refused the connection: ") + mosquitto_connack_string(result);
+            std::string("the broker refused the connection: ") + mosquitto_reason_string(result);
         if (t->answered)
         {
             t->Post([t, line] { t->Log(line); });

@@ -15,7 +15,9 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTcpSocket;
 struct mosquitto;
+struct mqtt5__property;
 
 // Both players connect outward to an MQTT broker and meet in the invite's
 // room: each publishes on its own topic there and reads the other's, at most
@@ -68,6 +70,9 @@ private:
     void Service(bool readable, bool writable);
     // The notifiers follow the client's socket, which a reconnection changes.
     void Watch();
+    // Each connection attempt: a probe first, then the library's connect.
+    void Attempt();
+    void ConnectNow();
     void SetUp(bool value);
 
     QString broker;
@@ -89,6 +94,11 @@ private:
     // Since the link went down, or it was last tried.
     QElapsedTimer down;
     std::vector<std::function<void()>> posted;
+    // The CONNECT's properties: the largest packet the broker may send us.
+    mqtt5__property* properties = nullptr;
+    // The library's connect that sends them waits for TCP's handshake; it
+    // runs only once this probe found the broker answering.
+    QTcpSocket* probe = nullptr;
     // Tells a Service running a posted handler that the handler destroyed us.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     // The notifiers' parent.

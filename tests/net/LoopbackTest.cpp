@@ -90,7 +90,10 @@ struct Broker
 {
     // Writes configFile with these listener lines and starts the broker;
     // false when mosquitto is not installed. Waits until port accepts.
-    bool Start(const QString& configFile, const QString& listeners, std::uint16_t port)
+    // Larger messages than messageLimit are refused, as a public broker
+    // should refuse them.
+    bool Start(const QString& configFile, const QString& listeners, std::uint16_t port,
+               std::uint32_t messageLimit = 64 * 1024)
     {
         const QString mosquitto = QStandardPaths::findExecutable("mosquitto", {"/usr/sbin", "/usr/bin"});
         if (mosquitto.isEmpty())
@@ -102,6 +105,7 @@ struct Broker
         if (::geteuid() == 0)
             config.write("user root\n");
         config.write("per_listener_settings false\nallow_anonymous true\npersistence false\n");
+        config.write(QStringLiteral("message_size_limit %1\n").arg(messageLimit).toUtf8());
         config.write(listeners.toUtf8());
         config.close();
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -412,6 +416,42 @@ TEST_F(Loopback, BrokerWholeMatchWithAForgerInTheRoom)
     ExpectSameVerifiedReplays(host, join);
     EXPECT_TRUE(join.Output().contains("dropped forged or damaged frame (authentication fails)"))
         << join.Output().toStdString();
+}
+
+// A broker that passes any message on (up to 64 MB): someone in the room
+// publishes 40 MB on each player's topic. The broker keeps it from both,
+// who asked for nothing larger than a frame, and the match goes on.
+TEST_F(Loopback, AFortyMegabyteMessageInTheRoomNeverReachesThePlayers)
+{
+    const std::uint16_t port = FreePort();
+    Broker broker;
+    if (!broker.Start(File("mosquitto.conf"), QStringLiteral("listener %1 127.0.0.1\n").arg(port), port,
+                      64 * 1024 * 1024))
+        GTEST_SKIP() << "mosquitto is not installed (scripts/setup.sh installs it)";
+    const InviteCode code = InviteCode::Random();
+    const QString address = "127.0.0.1:" + QString::number(port);
+    const QString text = QString::fromStdString(code.Text());
+    Player host(Host({"--host", "--broker", address, "--code", text}));
+    Player join(Join({"--join", text, "--broker", address}));
+    Spin([&] { return host.Output().contains("playing with"); }, 20000);
+    ASSERT_TRUE(host.Output().contains("playing with")) << host.Output().toStdString();
+
+    // As each player: a publish on its topic goes to the other.
+    std::unique_ptr<BrokerTransport> flooders[] = {
+        std::make_unique<BrokerTransport>(QStringLiteral("127.0.0.1"), port, false, code, Protocol::Role::Host),
+        std::make_unique<BrokerTransport>(QStringLiteral("127.0.0.1"), port, false, code, Protocol::Role::Join)};
+    const std::vector<std::uint8_t> flood(40u * 1024 * 1024, 0x5a);
+    for (auto& flooder : flooders)
+    {
+        std::string error;
+        ASSERT_TRUE(flooder->Open(error)) << error;
+        Spin([&] { return flooder->Up(); }, 10000);
+        ASSERT_TRUE(flooder->Up());
+        flooder->Send(flood);
+    }
+    ExpectSameVerifiedReplays(host, join);
+    for (Player* p : {&host, &join})
+        EXPECT_FALSE(p->Output().contains("dropped a message of")) << p->Output().toStdString();
 }
 
 // A broker that speaks TLS, with a certificate from a CA made for the test:
