@@ -1,10 +1,11 @@
 #include "CGameSettings.h"
 
 #include "ConnectionPlan.h"
+#include "SafeFile.h"
 #include "SettingsFile.h"
 
 #include <QDir>
-#include <QStandardPaths>
+#include <QFile>
 #include <QVariant>
 
 #include <algorithm>
@@ -135,19 +136,23 @@ QRect ReadRect(const SettingsFile& store)
 
 CGameSettings::CGameSettings() = default;
 
-CGameSettings::CGameSettings(const QString& file) : store(std::make_unique<SettingsFile>(file))
+CGameSettings::CGameSettings(const std::string& file) : store(std::make_unique<SettingsFile>(file))
 {
     Load();
 }
+
+CGameSettings::CGameSettings(const QString& file) : CGameSettings(QFile::encodeName(file).toStdString()) {}
 
 CGameSettings::~CGameSettings() = default;
 CGameSettings::CGameSettings(CGameSettings&&) noexcept = default;
 CGameSettings& CGameSettings::operator=(CGameSettings&&) noexcept = default;
 
-QString CGameSettings::UserFile()
+std::string CGameSettings::UserFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("jaxo/jaxo.conf"));
+    std::string folder = SafeFile::UserFolder("XDG_CONFIG_HOME", ".config");
+    if (folder.empty())
+        folder = QFile::encodeName(QDir::homePath()).toStdString() + "/.config";
+    return folder + "/jaxo/jaxo.conf";
 }
 
 void CGameSettings::Load()

@@ -21,15 +21,16 @@ public:
 
     // In memory only: nothing read or written (tests and tools).
     CGameSettings();
-    // Kept in that INI file.
+    // Kept in that INI file (its name as the file system's bytes).
+    explicit CGameSettings(const std::string& file);
     explicit CGameSettings(const QString& file);
     ~CGameSettings();
 
     CGameSettings(CGameSettings&&) noexcept;
     CGameSettings& operator=(CGameSettings&&) noexcept;
 
-    // The player's own file, under $XDG_CONFIG_HOME (or ~/.config).
-    static QString UserFile();
+    // The player's own file, under $XDG_CONFIG_HOME (or ~/.config), as bytes.
+    static std::string UserFile();
 
     int MusicVolume() const { return musicVolume; }
     int EffectsVolume() const { return effectsVolume; }

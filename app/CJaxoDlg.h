@@ -83,6 +83,8 @@ public:
     // Call before OnInitDialog.
     void UseSettings(CGameSettings&& kept) { settings = std::move(kept); }
     const CGameSettings& Settings() const { return settings; }
+    // Until every change so far is on disk.
+    void FlushSettings() { settings.Flush(); }
     // Player 2 of the running match when the computer plays it, else null.
     const CComputerPlayer* Computer() const { return computer.get(); }
     // The computer (or the other machine's player) is to move: the keyboard

@@ -20,6 +20,45 @@ CReplayKeeper::CReplayKeeper(CJaxoDlg& dialog, CReplayArchive archive)
     : dialog(&dialog), saver(std::move(archive))
 {
     dialog.recorder.SetFinished([this](const MatchRecord& record) { SaveFinished(record); });
+    dialog.recorder.SetJournal([this](CMatchRecorder::JournalStep step, std::vector<std::uint8_t> bytes)
+                               { saver.Journal(step, std::move(bytes)); });
+    saver.SetJournalFailed(
+        [](const std::string& error)
+        {
+            std::fprintf(stderr, "jaxo: the match under way is kept only when it ends: %s\n",
+                         SafeFile::Escaped(error).c_str());
+        });
+    saver.RecoverJournals(
+        [this](const std::vector<MatchJournal::Recovered>& recovered)
+        {
+            // One line for all of them: a status line is read once.
+            std::string said;
+            int saved = 0;
+            for (const MatchJournal::Recovered& one : recovered)
+            {
+                if (one.saved)
+                    ++saved;
+                std::fprintf(stderr, "jaxo: %s %s\n",
+                             one.saved ? "a match a game left when it died is saved to" :
+                                         "a match a game left when it died could not be saved:",
+                             SafeFile::Escaped(one.pathOrError).c_str());
+                if (said.empty() || one.saved)
+                    said = one.pathOrError;
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [=, this]
+                {
+                    if (saved > 0)
+                        SetStatusText((saved == 1 ? L"The match that was under way when the game ended is saved to "
+                                                  : L"The matches that were under way when games ended are saved, the last to ") +
+                                      Wide(said));
+                    else
+                        SetStatusText(L"Could not save the match that was under way when the game ended: " +
+                                      Wide(said));
+                },
+                Qt::QueuedConnection);
+        });
     auto* save = new QShortcut(QKeySequence::Save, &dialog);
     connect(save, &QShortcut::activated, this, &CReplayKeeper::SaveOnDemand);
 }
@@ -29,7 +68,11 @@ CReplayKeeper::~CReplayKeeper()
     if (dialog)
     {
         dialog->recorder.SetFinished({});
+        dialog->recorder.SetJournal({});
     }
+    // The game ends without keeping a match still under way (a measuring
+    // run's): its journal is no dead game's.
+    saver.Journal(CMatchRecorder::JournalStep::End, {});
     saver.Flush();
 }
 

@@ -36,7 +36,7 @@ std::string Folder(const std::string& path)
 }
 } // namespace
 
-SettingsFile::SettingsFile(const QString& file) : path(file.toStdString())
+SettingsFile::SettingsFile(std::string file) : path(std::move(file))
 {
     SafeFile::CleanLeftovers(Folder(path));
     struct stat info
@@ -84,6 +84,7 @@ void SettingsFile::Parse(const std::vector<std::uint8_t>& bytes)
 
 QVariant SettingsFile::value(const char* key) const
 {
+    known.insert(key);
     const auto found = values.find(key);
     return found == values.end() ? QVariant() : QVariant(QString::fromStdString(found->second));
 }
@@ -93,6 +94,7 @@ void SettingsFile::setValue(const char* key, const QVariant& value)
     std::string text = value.toString().toStdString();
     // One line each, whatever a caller hands in.
     std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    known.insert(key);
     values[key] = std::move(text);
     ScheduleWrite();
 }
@@ -105,11 +107,19 @@ void SettingsFile::remove(const char* key)
 
 std::vector<std::uint8_t> SettingsFile::Text() const
 {
+    std::vector<std::uint8_t> all = Text(false);
+    return all.size() <= kMaxBytes ? all : Text(true);
+}
+
+std::vector<std::uint8_t> SettingsFile::Text(bool knownOnly) const
+{
     // Grouped as "[group]" sections, in the map's (sorted) order.
     std::string text;
     std::string group = "\x01";
     for (const auto& [key, value] : values)
     {
+        if (knownOnly && !known.count(key))
+            continue;
         const std::size_t slash = key.find('/');
         const std::string keyGroup = slash == std::string::npos ? std::string() : key.substr(0, slash);
         if (keyGroup != group)
@@ -127,10 +137,23 @@ std::vector<std::uint8_t> SettingsFile::Text() const
 
 void SettingsFile::ScheduleWrite()
 {
+    // Written over, the file the game could not read would be lost.
+    if (!readError.empty())
+        return;
+    std::vector<std::uint8_t> text = Text();
+    if (text.size() > kMaxBytes)
+    {
+        // Never a file the next start would refuse to read.
+        if (!std::exchange(toldTooLarge, true))
+            std::fprintf(stderr, "jaxo: the settings are not saved to %s: they would be %zu bytes, more "
+                                 "than the %zu the game reads\n",
+                         SafeFile::Escaped(path).c_str(), text.size(), kMaxBytes);
+        return;
+    }
     bool post = false;
     {
         std::lock_guard lock(pending->mutex);
-        pending->bytes = Text();
+        pending->bytes = std::move(text);
         post = !std::exchange(pending->queued, true);
     }
     if (post)

@@ -9,6 +9,7 @@
 #include "StatusText.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "DisplayFailure.h"
+#include "DisplayLoss.h"
 #include "RendererChoice.h"
 #include "ReplayFile.h"
 #include "SafeFile.h"
@@ -16,6 +17,7 @@
 #include "WallClock.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 
@@ -23,6 +25,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <memory>
@@ -87,6 +90,31 @@ std::string ThisProgram(const char* argv0)
     return error ? std::string(argv0) : path.string();
 }
 
+// The bytes of the argument a file name was parsed from ("--verify NAME" or
+// "--verify=NAME"): a name need not be text, and its decoding may not
+// give the same bytes back.
+std::string FileArgument(const QString& parsed, int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* value = argv[i];
+        if (value[0] == '-')
+        {
+            const char* equals = std::strchr(value, '=');
+            if (!equals)
+            {
+                continue;
+            }
+            value = equals + 1;
+        }
+        if (QString::fromLocal8Bit(value) == parsed)
+        {
+            return value;
+        }
+    }
+    return QFile::encodeName(parsed).toStdString();
+}
+
 QStringList Arguments(int argc, char* argv[])
 {
     QStringList arguments;
@@ -119,17 +147,17 @@ int main(int argc, char* argv[])
     }
     if (!options.verifyFile.isEmpty())
     {
-        return VerifyCommand(options.verifyFile.toStdString(), stdout, stderr);
+        return VerifyCommand(FileArgument(options.verifyFile, argc, argv), stdout, stderr);
     }
     // A bad file is told before any window opens.
     MatchRecord replay;
     if (!options.replayFile.isEmpty())
     {
+        const std::string replayFile = FileArgument(options.replayFile, argc, argv);
         std::string error;
-        if (!ReplayFile::Load(options.replayFile.toStdString(), replay, error))
+        if (!ReplayFile::Load(replayFile, replay, error))
         {
-            std::fprintf(stderr, "jaxo: %s: %s\n",
-                         SafeFile::Escaped(options.replayFile.toStdString()).c_str(),
+            std::fprintf(stderr, "jaxo: %s: %s\n", SafeFile::Escaped(replayFile).c_str(),
                          SafeFile::Escaped(error).c_str());
             return 1;
         }
@@ -179,6 +207,7 @@ int main(int argc, char* argv[])
         std::unique_ptr<CReplayWindow> replayWindow;
         std::unique_ptr<CReplayKeeper> keeper;
         std::unique_ptr<CQuitSignals> quitSignals;
+        std::unique_ptr<CDisplayLoss> displayLoss;
         app.InitInstance(
             [&](CJaxoDlg& dialog)
             {
@@ -193,8 +222,9 @@ int main(int argc, char* argv[])
                 CGameSettings settings(CGameSettings::UserFile());
                 if (!settings.ReadError().empty())
                 {
-                    std::fprintf(stderr, "jaxo: %s: %s; using the default settings\n",
-                                 SafeFile::Escaped(CGameSettings::UserFile().toStdString()).c_str(),
+                    std::fprintf(stderr, "jaxo: %s: %s; using the default settings, and leaving the file as it "
+                                 "is (changes in this run are not kept)\n",
+                                 SafeFile::Escaped(CGameSettings::UserFile()).c_str(),
                                  SafeFile::Escaped(settings.ReadError()).c_str());
                 }
                 dialog.UseSettings(std::move(settings));
@@ -212,6 +242,19 @@ int main(int argc, char* argv[])
                 {
                     keeper = std::make_unique<CReplayKeeper>(
                         dialog, CReplayArchive(CReplayArchive::DefaultFolder(), WallClockSeconds));
+                    displayLoss = std::make_unique<CDisplayLoss>(
+                        [window = QPointer<CJaxoDlg>(&dialog), &keeper]
+                        {
+                            if (window)
+                            {
+                                window->recorder.Quit();
+                                window->FlushSettings();
+                            }
+                            if (keeper)
+                            {
+                                keeper->Flush();
+                            }
+                        });
                 }
                 if (options.host || !options.joinTarget.isEmpty())
                 {
@@ -220,6 +263,7 @@ int main(int argc, char* argv[])
                                        [&dialog, &options] { StartNetworkFromCommandLine(dialog, options); });
                 }
             });
+        displayLoss.reset();
         // The saves under way finish as the keeper goes, before the exit.
         keeper.reset();
         return quitSignals ? quitSignals->ExitStatus(app.ExitStatus()) : app.ExitStatus();

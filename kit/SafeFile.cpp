@@ -279,6 +279,9 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes, std:
         ::unlink(temporary.c_str());
         return false;
     };
+    // Never a file its owner cannot read back or write again (one left at
+    // mode 000 would fail every later start the same way).
+    mode |= S_IRUSR | S_IWUSR;
     if (!WriteAll(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
     {
         const int cause = errno;
@@ -388,6 +391,17 @@ std::string Escaped(std::string_view text)
             out += static_cast<char>(c);
     }
     return out;
+}
+
+std::string UserFolder(const char* variable, const char* underHome)
+{
+    const char* named = std::getenv(variable);
+    if (named && named[0] == '/')
+        return named;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/" + underHome;
+    return {};
 }
 
 } // namespace SafeFile

@@ -38,7 +38,8 @@ enum class Replace
 // Writes to a new temporary file in the same folder (its name unique to this
 // write), flushes it to disk and renames it into place. A link is followed
 // only to a regular file; a name that is a pipe, device or folder, or a link
-// to one, is refused.
+// to one, is refused. The file keeps the old one's mode, plus reading and
+// writing for its owner.
 bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
            Replace replace = Replace::Yes, bool* exists = nullptr);
 
@@ -47,6 +48,11 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes, std:
 int CleanLeftovers(const std::string& folder);
 // Whether a name is one of those temporary files.
 bool IsTemporaryName(std::string_view name);
+
+// $variable when it names a folder by an absolute path (XDG says a relative
+// one is ignored), else $HOME/underHome; empty when neither does. Bytes as the
+// environment has them: a folder's name need not be text in any encoding.
+std::string UserFolder(const char* variable, const char* underHome);
 
 // The text with control characters written as escapes (\n, \x1b, \u0085),
 // so a file name cannot break a message's one line.

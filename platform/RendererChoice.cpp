@@ -2,19 +2,19 @@
 
 #include "SafeFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -72,16 +72,39 @@ std::optional<OpenGlProbe> ReadCache(const std::string& file)
     return OpenGlProbe{lines[1] == QLatin1String("1"), lines[2].toStdString()};
 }
 
+// Whether something stands at the name that the game cannot read: it is
+// left as it is (it may be the player's doing), and the driver is asked at
+// each start instead; said once.
+bool Unreadable(const std::string& file)
+{
+    struct stat info
+    {
+    };
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (::lstat(file.c_str(), &info) != 0 || SafeFile::Read(file, cacheBytes, bytes, error))
+    {
+        return false;
+    }
+    static bool told = false;
+    if (!std::exchange(told, true))
+    {
+        std::fprintf(stderr, "jaxo: %s: %s; asking the driver at each start, and leaving the file as it is\n",
+                     SafeFile::Escaped(file).c_str(), SafeFile::Escaped(error).c_str());
+    }
+    return true;
+}
+
 void WriteCache(const std::string& file, const OpenGlProbe& probe)
 {
-    if (file.empty())
+    if (file.empty() || Unreadable(file))
     {
         return;
     }
-    const QString path = QString::fromStdString(file);
-    const QString folder = QFileInfo(path).absolutePath();
-    QDir().mkpath(folder);
-    SafeFile::CleanLeftovers(folder.toStdString());
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    SafeFile::CleanLeftovers(folder.string());
     // One line of the renderer's name, whatever the driver called itself.
     std::string name = probe.renderer;
     std::erase_if(name, [](char c) { return c == '\n' || c == '\r'; });
@@ -188,7 +211,6 @@ void ForgetOpenGl(const std::string& cacheFile)
 
 std::string RendererCacheFile()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return folder.isEmpty() ? std::string()
-                            : (folder + QStringLiteral("/jaxo/opengl-renderer")).toStdString();
+    const std::string folder = SafeFile::UserFolder("XDG_CACHE_HOME", ".cache");
+    return folder.empty() ? folder : folder + "/jaxo/opengl-renderer";
 }

@@ -3,6 +3,7 @@
 #include "CGameInput.h"
 #include "CGameWorld.h"
 #include "GameConstants.h"
+#include "MatchJournal.h"
 #include "ReplayFile.h"
 #include "StateHash.h"
 
@@ -15,6 +16,8 @@ namespace
 constexpr std::size_t kStreamRoom = ReplayFile::kMaxFileBytes - (std::size_t{1} << 20);
 // More turns than a match has; a longer one grows the list now and then.
 constexpr std::size_t kTurnsReserved = 256;
+// A journal entry for about every second of play: what a game that dies loses.
+constexpr std::uint32_t kJournalTicks = 1000 / kTickMilliseconds;
 } // namespace
 
 CMatchRecorder::CMatchRecorder(CGameWorld& world, CGameInput& input, StartTimeSource startTimes)
@@ -61,7 +64,10 @@ void CMatchRecorder::AfterTick()
         {
             recording = false;
             ++skipped;
+            Journal(JournalStep::End);
         }
+        else if (stream.Ticks() - journaledTicks >= kJournalTicks)
+            Journal(JournalStep::Entry);
     }
     // Between ticks, before the next one's events: where a match that
     // starts next tick begins.
@@ -82,6 +88,34 @@ void CMatchRecorder::Begin()
     matchComputerLevel = computerLevel;
     matchComputerSeed = computerSeed;
     startTime = startTimeSource ? startTimeSource() : 0;
+    Journal(JournalStep::Begin);
+}
+
+void CMatchRecorder::Journal(JournalStep step)
+{
+    if (!journal)
+        return;
+    std::vector<std::uint8_t> bytes;
+    if (step == JournalStep::Begin)
+    {
+        journaledBytes = 0;
+        journaledTurns = 0;
+        journaledTicks = 0;
+        bytes = MatchJournal::Header(Make(MatchEnd::InProgress));
+    }
+    else if (step == JournalStep::Entry)
+    {
+        std::vector<std::uint8_t> written;
+        std::vector<std::uint8_t> run;
+        stream.Since(journaledBytes, written, run);
+        const std::vector<TurnHash> turns(turnHashes.begin() + static_cast<std::ptrdiff_t>(journaledTurns),
+                                          turnHashes.end());
+        bytes = MatchJournal::Entry(stream.Ticks(), playMilliseconds, lastHash, written, run, turns);
+        journaledBytes = stream.Size();
+        journaledTurns = turnHashes.size();
+        journaledTicks = stream.Ticks();
+    }
+    journal(step, std::move(bytes));
 }
 
 void CMatchRecorder::Record(const TickCommand& tick, bool begins)
@@ -144,12 +178,14 @@ void CMatchRecorder::Finish(MatchEnd end)
     if (end == MatchEnd::Reset && !thrown)
     {
         ++dropped;
+        Journal(JournalStep::End);
         return;
     }
     last = Make(end);
     hasLast = true;
     if (finished)
         finished(last);
+    Journal(JournalStep::End);
 }
 
 bool CMatchRecorder::CurrentOrLast(MatchRecord& record) const

@@ -30,6 +30,17 @@ public:
     void AfterTick();
     // Told of each match as it ends.
     void SetFinished(std::function<void(const MatchRecord&)> sink) { finished = std::move(sink); }
+    // Told as a match is played, for its journal (MatchJournal): its header
+    // as it begins, an entry about once a second of play, and its end (after
+    // `finished`, when it is kept). Nothing else is allocated per tick.
+    enum class JournalStep
+    {
+        Begin,
+        Entry,
+        End,
+    };
+    using JournalSink = std::function<void(JournalStep, std::vector<std::uint8_t>)>;
+    void SetJournal(JournalSink sink) { journal = std::move(sink); }
     // Another source from the next match on (two machines playing one match
     // agree on its start); gives back the one it replaces.
     StartTimeSource SetStartTimeSource(StartTimeSource source)
@@ -63,12 +74,18 @@ private:
     void Record(const TickCommand& tick, bool begins);
     MatchRecord Make(MatchEnd end) const;
     void Finish(MatchEnd end);
+    void Journal(JournalStep step);
 
     CGameWorld& world;
     CGameInput& input;
     TickStreamWriter stream;
     MatchStart start;
     std::function<void(const MatchRecord&)> finished;
+    JournalSink journal;
+    // What the journal holds of the stream and the turns.
+    std::size_t journaledBytes = 0;
+    std::size_t journaledTurns = 0;
+    std::uint32_t journaledTicks = 0;
     StartTimeSource startTimeSource;
     MatchRecord last;
     bool hasLast = false;

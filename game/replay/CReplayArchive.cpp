@@ -25,8 +25,6 @@ constexpr const char* kExtension = ".jaxo-replay";
 
 // Tries at new tags before a save gives up.
 constexpr int kNameAttempts = 16;
-// A start time further ahead of the clock than this cannot be true.
-constexpr std::int64_t kClockSlackSeconds = 24 * 60 * 60;
 
 // What SaveAutomatic names its files: the start's local date and time and a
 // random tag (earlier versions: nothing, or a number when two matches
@@ -60,14 +58,8 @@ std::string StartName(std::int64_t startTime)
 
 std::string CReplayArchive::DefaultFolder()
 {
-    // XDG says a relative XDG_DATA_HOME is to be ignored.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return (fs::path(data) / "jaxo" / "replays").string();
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return (fs::path(home) / ".local" / "share" / "jaxo" / "replays").string();
-    return {};
+    const std::string data = SafeFile::UserFolder("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? data : data + "/jaxo/replays";
 }
 
 CReplayArchive::CReplayArchive(std::string folder, Clock now, int keep)
@@ -111,6 +103,7 @@ bool CReplayArchive::Save(const MatchRecord& record, const char* suffix, std::st
         bool taken = false;
         if (ReplayFile::Save(path, record, pathOrError, &taken))
         {
+            savedHere.insert(fs::path(path).filename().string());
             pathOrError = path;
             return true;
         }
@@ -145,15 +138,18 @@ void CReplayArchive::Prune()
         if (!std::regex_match(name, AutomaticName()) ||
             !ReplayFile::ReadStartTime(entry.path().string(), startTime))
             continue;
-        // A start the clock has not reached is no reason to keep a file
-        // over the ones played since: it counts as the oldest.
-        saved.push_back({startTime > time + kClockSlackSeconds ? -1 : startTime, entry.path()});
+        // A start the clock has not reached (a clock that ran fast, then was
+        // set back) is no reason to keep a file over the ones played since:
+        // it counts as the oldest.
+        saved.push_back({startTime > time ? -1 : startTime, entry.path()});
     }
     if (static_cast<int>(saved.size()) <= keep)
         return;
     std::sort(saved.begin(), saved.end());
     for (std::size_t i = 0; i + static_cast<std::size_t>(keep) < saved.size(); ++i)
     {
+        if (savedHere.count(saved[i].path.filename().string()))
+            continue;
         // Never one written in the last minute: another game may have
         // just saved it. A file time ahead of the clock tells nothing.
         struct stat info

@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 // The folder of replay files: every finished match saved by itself under
 // the date and time it started and a random tag (so two games sharing the
 // folder never write one name), the newest ones kept by the start time in
 // their headers (file times can be anything); matches saved on demand are
-// never removed, nor is any file written in the last minute.
+// never removed, nor is any file written in the last minute, nor one this
+// archive saved (a clock set back must not turn against the matches of this
+// run). A start time the clock has not reached counts as the oldest.
 class CReplayArchive
 {
 public:
@@ -35,6 +38,7 @@ public:
     bool SaveAutomatic(const MatchRecord& record, std::string& pathOrError);
     // Saves the match under a name the pruning leaves alone.
     bool SaveKept(const MatchRecord& record, std::string& pathOrError);
+    const std::string& Folder() const { return folder; }
 
 private:
     bool Save(const MatchRecord& record, const char* suffix, std::string& pathOrError);
@@ -43,4 +47,6 @@ private:
     std::string folder;
     Clock now;
     int keep;
+    // The names this archive saved: never pruned by it.
+    std::set<std::string> savedHere;
 };

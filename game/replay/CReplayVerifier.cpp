@@ -114,6 +114,7 @@ std::string Check(const MatchRecord& record, CGameWorld& world, CGameInput& inpu
         break;
     case MatchEnd::InProgress:
     case MatchEnd::Quit:
+    case MatchEnd::Interrupted:
         if (won || !world.MatchRunning())
             note("the file says the match was under way at its end, but it ended at its last tick");
         break;

@@ -17,6 +17,9 @@ enum class MatchEnd : std::uint8_t
     InProgress = 3,
     // The player quit the game (or it was told to end) during the match.
     Quit = 4,
+    // The game died during the match: kept from its journal, up to about its
+    // last second.
+    Interrupted = 5,
 };
 
 // The world's hash after the tick that ended a turn.

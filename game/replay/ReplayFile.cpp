@@ -161,8 +161,9 @@ bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord&
         return corrupt("game mode out of range");
     if (r.computerLevel != kNoComputer && r.computerLevel > kMaxComputerLevel)
         return corrupt("computer level out of range");
-    const auto lastEnd =
-        static_cast<std::uint32_t>(version >= kTurnsVersion ? MatchEnd::Quit : MatchEnd::InProgress);
+    const auto lastEnd = static_cast<std::uint32_t>(version >= kListedStartVersion ? MatchEnd::Interrupted
+                                                    : version >= kTurnsVersion   ? MatchEnd::Quit
+                                                                                 : MatchEnd::InProgress);
     if (end < static_cast<std::uint32_t>(MatchEnd::GameOver) || end > lastEnd)
         return corrupt("match end out of range");
     r.end = static_cast<MatchEnd>(end);

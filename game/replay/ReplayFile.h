@@ -25,7 +25,8 @@ public:
     // sine and cosine, so a match recorded before may end elsewhere, and the
     // body ends with the computer player's level and seed; 5: the start
     // state is the world's one list of fields (WorldState.h), as long as it
-    // says, so nothing the world holds is left out of it.
+    // says, so nothing the world holds is left out of it; it may end
+    // Interrupted (kept from the journal of a game that died).
     static constexpr std::uint16_t kVersion = 5;
     static constexpr std::uint16_t kTurnsVersion = 3;
     static constexpr std::uint16_t kFirstOwnTrigonometry = 4;

@@ -3,6 +3,8 @@
 #include "BinaryWriter.h"
 #include "GameConstants.h"
 
+#include <algorithm>
+
 TickStreamWriter::TickStreamWriter(std::size_t reserve)
 {
     bytes.reserve(reserve);
@@ -76,6 +78,15 @@ std::vector<std::uint8_t> TickStreamWriter::Bytes() const
     std::int32_t last = lastMs;
     WriteRun(out, last, runKeys, runMs, runCount);
     return out;
+}
+
+void TickStreamWriter::Since(std::size_t from, std::vector<std::uint8_t>& written,
+                             std::vector<std::uint8_t>& run) const
+{
+    written.assign(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(from, bytes.size())), bytes.end());
+    run.clear();
+    std::int32_t last = lastMs;
+    WriteRun(run, last, runKeys, runMs, runCount);
 }
 
 void TickStreamWriter::WriteRun(std::vector<std::uint8_t>& out, std::int32_t& lastMs, std::uint8_t keys,

@@ -40,6 +40,9 @@ public:
     std::size_t Size() const { return bytes.size(); }
     // The encoded ticks so far, the run under way included.
     std::vector<std::uint8_t> Bytes() const;
+    // What a journal appends: the bytes written from `from` on (they never
+    // change again), and the run under way (which later ticks may lengthen).
+    void Since(std::size_t from, std::vector<std::uint8_t>& written, std::vector<std::uint8_t>& run) const;
 
     // The event types that carry a world point (or a size, or a mode number).
     static bool CarriesPoint(CommandType type);

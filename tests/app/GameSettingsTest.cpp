@@ -1,6 +1,7 @@
 #include "CGameSettings.h"
 #include "CWindowPlacement.h"
 #include "HostileFiles.h"
+#include "SettingsFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +12,18 @@
 
 namespace
 {
+// A regular file's bytes, as far as this process may read them.
+std::string Bytes(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > (1 << 20))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class GameSettingsTest : public ::testing::Test
 {
 protected:
@@ -139,8 +152,9 @@ TEST_F(GameSettingsTest, BadValuesFallBackOneByOne)
 }
 
 // Whatever the file is, the game starts with the defaults within a second,
-// says why in one line, and a later change never replaces what is not a
-// regular file. Each case runs as an unprivileged child process.
+// says why in one line, and a later change never replaces a file it could
+// not read (one of mode 000 stays as it was, byte for byte). Each case runs
+// as an unprivileged child process.
 TEST_F(GameSettingsTest, HostileFilesStartWithTheDefaults)
 {
     struct Content
@@ -161,6 +175,11 @@ TEST_F(GameSettingsTest, HostileFilesStartWithTheDefaults)
     const auto check = [&](const char* name, bool regular, bool told)
     {
         SCOPED_TRACE(name);
+        struct stat before
+        {
+        };
+        ::lstat(path.c_str(), &before);
+        const std::string bytes = Bytes(path);
         const Bounded run = RunBounded(
             [&]
             {
@@ -182,6 +201,15 @@ TEST_F(GameSettingsTest, HostileFilesStartWithTheDefaults)
         {
         };
         EXPECT_EQ(::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode), regular);
+        if (told)
+        {
+            struct stat after
+            {
+            };
+            EXPECT_TRUE(::lstat(path.c_str(), &after) == 0 && after.st_ino == before.st_ino &&
+                        after.st_mode == before.st_mode && after.st_size == before.st_size);
+            EXPECT_EQ(Bytes(path), bytes);
+        }
     };
     for (const HostileCase& hostile : kHostileCases)
     {
@@ -209,6 +237,39 @@ TEST_F(GameSettingsTest, HostileFilesStartWithTheDefaults)
     check("read-only folder", false, false);
     QFile::setPermissions(dir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A file at the read limit, mostly keys this version does not know, grows
+// by the window's place when the game saves it: the unknown keys give way,
+// so the next start reads every choice back. A file the game could read is
+// rewritten readable by its owner, whatever its mode was.
+TEST_F(GameSettingsTest, ASavedFileIsAlwaysOneTheGameReads)
+{
+    std::string text = "[sound]\nmusic=40\n[newer]\n";
+    for (int i = 0; text.size() < SettingsFile::kMaxBytes; ++i)
+        text += "key" + std::to_string(i) + "=" + std::string(40, 'v') + "\n";
+    text.resize(SettingsFile::kMaxBytes - 1);
+    text += '\n';
+    Write(text.c_str());
+    {
+        CGameSettings settings(file);
+        ASSERT_EQ(settings.ReadError(), "");
+        EXPECT_EQ(settings.MusicVolume(), 40);
+        // Its mode spoilt while the game runs.
+        ::chmod(file.toLocal8Bit().constData(), 0);
+        settings.SetWindow(QRect(10, 20, 800, 600), false, false);
+        settings.Flush();
+    }
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &info), 0);
+    EXPECT_LE(static_cast<std::size_t>(info.st_size), SettingsFile::kMaxBytes);
+    EXPECT_EQ(info.st_mode & 0600, 0600u);
+    CGameSettings again(file);
+    EXPECT_EQ(again.ReadError(), "");
+    EXPECT_EQ(again.MusicVolume(), 40);
+    EXPECT_EQ(again.WindowRect(), QRect(10, 20, 800, 600));
 }
 
 struct Placement

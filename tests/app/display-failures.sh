@@ -34,19 +34,38 @@ exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & e
 read -r _ xvfb <&3
 read -r number <&3
 
-# The display closed under the running game once its textures are loaded.
-(cd "$assets" && DISPLAY=":$number" SDL_AUDIODRIVER=dummy timeout 30 "$jaxo" --renderer gl >/dev/null 2>&1) &
+# The display closed under the running game once its textures are loaded,
+# in a match it plays by itself: the match is saved as a quit saves it, and
+# the game says so in one line of its own.
+home="$(mktemp -d)"
+trap 'rm -rf "$XDG_CACHE_HOME" "$home"' EXIT
+(cd "$assets" && DISPLAY=":$number" SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$home/data" \
+  XDG_CONFIG_HOME="$home/config" timeout 30 "$jaxo" --renderer gl --measure 60 >/dev/null 2>"$home/err") &
 game=$!
 for _ in $(seq 30); do
   DISPLAY=":$number" xdotool search --name '^Jaxo$' >/dev/null 2>&1 && break
   sleep 1
 done
-sleep 1 # a few ticks drawn, textures loaded
+sleep 4 # textures loaded, the idle start over, a match under way
 kill "$xvfb"
 wait "$game"
 status=$?
-if [ "$status" -ne 1 ]; then
-  echo "FAIL display lost: status $status (expected 1)"
+if [ "$status" -ne 1 ] || [ "$(grep -c 'display went away' "$home/err")" -ne 1 ] ||
+  grep -q 'X11 connection broke' "$home/err"; then
+  echo "FAIL display lost: status $status (expected 1), stderr:"
+  cat "$home/err"
   failed=1
+fi
+replays=("$home"/data/jaxo/replays/*.jaxo-replay)
+if [ ! -f "${replays[0]}" ]; then
+  echo "FAIL display lost: no replay of the match under way"
+  failed=1
+else
+  for replay in "${replays[@]}"; do
+    if ! out="$(env -u DISPLAY "$jaxo" --verify "$replay" 2>&1)"; then
+      echo "FAIL display lost: the replay does not verify: $out"
+      failed=1
+    fi
+  done
 fi
 exit $failed

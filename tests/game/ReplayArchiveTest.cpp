@@ -5,6 +5,7 @@
 #include "CReplaySaver.h"
 #include "CReplayVerifier.h"
 #include "GameConstants.h"
+#include "MatchJournal.h"
 #include "ReplayFile.h"
 #include "WallClock.h"
 
@@ -53,7 +54,8 @@ protected:
 
 // The newest by the start time in each file: file times say nothing (they
 // may be set ahead), a start time the clock has not reached counts as the
-// oldest, and a file written in the last minute is never removed.
+// oldest, and neither a file written in the last minute nor one saved by the
+// same run is ever removed.
 TEST_F(ReplayArchiveTest, KeepsTheNewestByStartTimeAndEveryKeptOne)
 {
     CReplayArchive archive((folder / "deeper").string(), WallClockSeconds, 3);
@@ -83,8 +85,10 @@ TEST_F(ReplayArchiveTest, KeepsTheNewestByStartTimeAndEveryKeptOne)
         const utimbuf times{at, at};
         ::utime(saved[i].c_str(), &times);
     }
+    // A later run: what the first saved is its to prune.
+    CReplayArchive later(folder.string(), WallClockSeconds, 3);
     record.startTime = now;
-    ASSERT_TRUE(archive.SaveAutomatic(record, path));
+    ASSERT_TRUE(later.SaveAutomatic(record, path));
     saved.push_back(path);
 
     // Kept: the file written just now, and the three newest by their start
@@ -108,6 +112,49 @@ TEST_F(ReplayArchiveTest, KeepsTheNewestByStartTimeAndEveryKeptOne)
     MatchRecord loaded;
     std::string error;
     EXPECT_TRUE(ReplayFile::Load(path, loaded, error)) << error;
+}
+
+// A clock that ran five hours fast and was set back: the twenty matches it
+// dated ahead do not crowd out the three played since, neither in that run
+// (a minute later, as the game's clock sees it) nor in the next.
+TEST_F(ReplayArchiveTest, MatchesSavedAfterAClockWasSetBackAreKept)
+{
+    const std::int64_t now = std::time(nullptr);
+    std::int64_t clock = now;
+    const auto fakeClock = [&clock] { return clock; };
+    {
+        CReplayArchive ahead(folder.string(), [now] { return now + 5 * 3600; });
+        for (int i = 0; i < CReplayArchive::kKeptAutomatic; ++i)
+        {
+            std::string path;
+            record.startTime = now + 5 * 3600 + i;
+            ASSERT_TRUE(ahead.SaveKept(record, path)) << path;
+            // Renamed as automatic saves, written an hour ago.
+            fs::path automatic = path;
+            std::string name = automatic.filename().string();
+            name.erase(name.find("-kept"), 5);
+            fs::rename(automatic, automatic.parent_path() / name);
+            const utimbuf times{now - 3600, now - 3600};
+            ::utime((automatic.parent_path() / name).c_str(), &times);
+        }
+    }
+    std::set<std::string> played;
+    for (int run = 0; run < 2; ++run)
+    {
+        CReplayArchive archive(folder.string(), fakeClock);
+        for (int match = 0; match < (run == 0 ? 3 : 1); ++match)
+        {
+            std::string path;
+            record.startTime = clock;
+            clock += 120;
+            ASSERT_TRUE(archive.SaveAutomatic(record, path)) << path;
+            played.insert(fs::path(path).filename().string());
+        }
+    }
+    const std::set<std::string> names = Names();
+    for (const std::string& name : played)
+        EXPECT_EQ(names.count(name), 1u) << name;
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(CReplayArchive::kKeptAutomatic));
 }
 
 // Two games sharing one folder, each finishing ten matches as fast as it
@@ -210,3 +257,102 @@ TEST(ReplayArchive, FolderFollowsTheDataHome)
 }
 
 } // namespace
+
+namespace
+{
+// A match played into a journal as the game keeps one, and the journal's bytes.
+std::vector<std::uint8_t> JournalOfAMatch(GameDriver& game, int turns)
+{
+    std::vector<std::uint8_t> journal;
+    CMatchRecorder recorder(game.World(), game.Input(), WallClockSeconds);
+    recorder.SetJournal([&](CMatchRecorder::JournalStep step, std::vector<std::uint8_t> bytes)
+                        {
+                            if (step != CMatchRecorder::JournalStep::End)
+                                journal.insert(journal.end(), bytes.begin(), bytes.end());
+                        });
+    game.SetAfterTick([&] { recorder.AfterTick(); });
+    game.Start();
+    for (int turn = 0; turn < turns; ++turn)
+        game.PlayMissingTurn();
+    game.SetAfterTick({});
+    return journal;
+}
+} // namespace
+
+// A journal cut off anywhere, as a game killed mid-write leaves it, gives
+// the match up to its last whole entry, ended Interrupted, and that replay
+// verifies; a cut inside the header gives nothing and no complaint, bytes
+// that are no journal a one-line reason.
+TEST(MatchJournal, ACutOffJournalVerifiesAsFarAsItGoes)
+{
+    GameDriver game;
+    const std::vector<std::uint8_t> journal = JournalOfAMatch(game, 3);
+    ASSERT_GT(journal.size(), 200u);
+    std::uint32_t lastTicks = 0;
+    int verified = 0;
+    for (std::size_t cut = 0; cut <= journal.size(); cut += (cut < 300 ? 1 : 97))
+    {
+        SCOPED_TRACE(cut);
+        MatchRecord record;
+        std::string error;
+        if (!MatchJournal::Decode(journal.data(), cut, record, error))
+        {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(lastTicks, 0u);
+            continue;
+        }
+        EXPECT_EQ(record.end, MatchEnd::Interrupted);
+        EXPECT_GE(record.ticks, lastTicks);
+        if (record.ticks == lastTicks)
+            continue;
+        lastTicks = record.ticks;
+        const CReplayVerifier::Result result = CReplayVerifier::Run(record);
+        EXPECT_TRUE(result.matches) << result.reason;
+        ++verified;
+    }
+    EXPECT_GT(verified, 3);
+    MatchRecord record;
+    std::string error;
+    const std::uint8_t foreign[] = {'J', 'A', 'X', 'O', 'R', 'E', 'P', 'L', 5, 0};
+    EXPECT_FALSE(MatchJournal::Decode(foreign, sizeof foreign, record, error));
+    EXPECT_EQ(error, "not a Jaxo match journal");
+}
+
+// A journal a live game holds is never taken by another; once its game is
+// gone (closed without removing, as a killed one leaves it) it becomes a
+// replay ended Interrupted, and the journal goes.
+TEST_F(ReplayArchiveTest, AJournalIsTakenOnlyFromAGameThatDied)
+{
+    fs::create_directories(folder);
+    GameDriver game;
+    const std::vector<std::uint8_t> journal = JournalOfAMatch(game, 2);
+    MatchRecord whole;
+    std::string error;
+    ASSERT_TRUE(MatchJournal::Decode(journal.data(), journal.size(), whole, error)) << error;
+    const auto save = [&](const MatchRecord& r, std::string& pathOrError)
+    {
+        return CReplayArchive(folder.string(), WallClockSeconds).SaveAutomatic(r, pathOrError);
+    };
+    {
+        MatchJournal::File live;
+        ASSERT_TRUE(live.Open(folder.string(), journal, error)) << error;
+        EXPECT_TRUE(MatchJournal::RecoverAll(folder.string(), save).empty());
+        // Another process, as the second game is.
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(MatchJournal::RecoverAll(folder.string(), save).empty() ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        live.Close(false);
+    }
+    const std::vector<MatchJournal::Recovered> recovered = MatchJournal::RecoverAll(folder.string(), save);
+    ASSERT_EQ(recovered.size(), 1u);
+    ASSERT_TRUE(recovered[0].saved) << recovered[0].pathOrError;
+    MatchRecord loaded;
+    ASSERT_TRUE(ReplayFile::Load(recovered[0].pathOrError, loaded, error)) << error;
+    EXPECT_EQ(loaded.end, MatchEnd::Interrupted);
+    EXPECT_EQ(loaded.ticks, whole.ticks);
+    EXPECT_TRUE(CReplayVerifier::Run(loaded).matches);
+    EXPECT_EQ(Names(), std::set<std::string>{fs::path(recovered[0].pathOrError).filename().string()});
+}

@@ -91,10 +91,12 @@ TEST(RendererChoice, AStaleAnswerIsCorrected)
 }
 
 // Whatever stands at the cache's name, the machine is probed again at once
-// (a hung read would hang the start) and nothing but a file is replaced.
+// (a hung read would hang the start), and nothing the game cannot read is
+// replaced (an empty file is read: it is). Each case runs unprivileged.
 TEST(RendererChoice, HostileCachesAreSkipped)
 {
     QTemporaryDir dir;
+    ::chmod(dir.path().toLocal8Bit().constData(), 0777);
     const std::string file = dir.filePath("renderer").toStdString();
     for (const HostileCase& hostile : kHostileCases)
     {
@@ -103,6 +105,10 @@ TEST(RendererChoice, HostileCachesAreSkipped)
         {
             continue;
         }
+        struct stat before
+        {
+        };
+        ::lstat(file.c_str(), &before);
         const Bounded run = RunBounded(
             [&]
             {
@@ -116,7 +122,8 @@ TEST(RendererChoice, HostileCachesAreSkipped)
                     },
                     file);
                 return probes;
-            });
+            },
+            true);
         EXPECT_EQ(run.result, 1);
         EXPECT_LT(run.seconds, 1.0);
         EXPECT_LT(run.extraKilobytes, kSmallReadKilobytes);
@@ -126,6 +133,12 @@ TEST(RendererChoice, HostileCachesAreSkipped)
         const bool regular = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
         EXPECT_EQ(regular, hostile.kind == Hostile::Huge || hostile.kind == Hostile::Empty ||
                                hostile.kind == Hostile::Unreadable);
+        struct stat after
+        {
+        };
+        const bool same = ::lstat(file.c_str(), &after) == 0 && after.st_ino == before.st_ino &&
+                          after.st_size == before.st_size && after.st_mode == before.st_mode;
+        EXPECT_EQ(same, hostile.kind != Hostile::Empty);
         QDir(QString::fromStdString(file)).removeRecursively();
         for (const char* suffix : {"", ".device", ".loop"})
         {
