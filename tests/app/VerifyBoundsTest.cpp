@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <filesystem>
@@ -30,14 +31,44 @@ struct Outcome
     std::vector<std::string> gameLines;
 };
 
+// As root the program runs as nobody, for whom file permissions count (an
+// unreadable file is one of the hostile cases).
+const char* const kUnprivileged = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+// The program to run, where the user who runs it can reach it. Root's build
+// folder may sit in a home nobody else may enter, so root runs a copy in the
+// test's own folder; empty with the reason when even that cannot be run.
+std::string ReachableProgram(const fs::path& folder, std::string& reason)
+{
+    if (::geteuid() != 0)
+        return JAXO_BINARY;
+    const fs::path copy = folder / "jaxo";
+    std::error_code error;
+    fs::copy_file(JAXO_BINARY, copy, fs::copy_options::overwrite_existing, error);
+    if (error)
+    {
+        reason = "cannot copy the program to " + folder.string() + ": " + error.message();
+        return {};
+    }
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    const std::string probe = std::string(kUnprivileged) + "'" + copy.string() + "' --version >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0)
+    {
+        reason = "the unprivileged user cannot run " + copy.string() +
+                 " (a folder on the way is closed to it); set TEST_TMPDIR to a folder it can reach";
+        return {};
+    }
+    return copy.string();
+}
+
 // The real program, its peak memory told by time(1): a process that starts
 // small, so the figure is the game's own.
-Outcome Verify(const std::string& file)
+Outcome Verify(const std::string& program, const std::string& file)
 {
-    const std::string unprivileged =
-        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string unprivileged = ::geteuid() == 0 ? kUnprivileged : "";
     const std::string command =
-        unprivileged + "/usr/bin/time -f 'peak %M' " + JAXO_BINARY + " --verify '" + file + "' 2>&1";
+        unprivileged + "/usr/bin/time -f 'peak %M' '" + program + "' --verify '" + file + "' 2>&1";
     Outcome run;
     const auto started = std::chrono::steady_clock::now();
     std::FILE* out = ::popen(command.c_str(), "r");
@@ -83,6 +114,13 @@ TEST(VerifyBounds, HostileReplaysGiveOneLineQuickly)
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::all);
+    std::string unreachable;
+    const std::string program = ReachableProgram(folder, unreachable);
+    if (program.empty())
+    {
+        fs::remove_all(folder);
+        GTEST_SKIP() << unreachable;
+    }
     const std::string path = (folder / "match.jaxo-replay").string();
     const std::vector<std::uint8_t> million = MillionSecondTicks();
     const auto write = [&](const std::vector<std::uint8_t>& bytes)
@@ -114,7 +152,7 @@ TEST(VerifyBounds, HostileReplaysGiveOneLineQuickly)
         SCOPED_TRACE(c.name);
         if (!c.make())
             continue;
-        const Outcome run = Verify(path);
+        const Outcome run = Verify(program, path);
         EXPECT_EQ(run.exitCode, 1);
         ASSERT_EQ(run.gameLines.size(), 1u);
         EXPECT_TRUE(run.gameLines[0].starts_with("jaxo: ")) << run.gameLines[0];
