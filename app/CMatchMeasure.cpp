@@ -2,8 +2,11 @@
 
 #include "CGameWorld.h"
 #include "CJaxoDlg.h"
+#include "ControlIds.h"
 #include "GameConstants.h"
+#include "HZRD3D_GraphicsSystem.h"
 
+#include <QImage>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -17,6 +20,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 
 namespace
 {
@@ -163,6 +167,15 @@ void CMatchMeasure::TickEnds()
         firstFrameSinceMain = Milliseconds(now - mainStarted);
         firstFrameSinceProcess = SecondsSinceProcessStart() * 1000.0;
         firstFrameCpu = CpuNanoseconds(CLOCK_PROCESS_CPUTIME_ID) / 1e6;
+        firstStatus = dialog.GetControlText(IdStatus);
+        const QImage frame = dialog.worldHandler.viewWindow.LastShownFrame().convertToFormat(QImage::Format_RGB32);
+        std::unordered_set<QRgb> colours;
+        for (int y = 0; y < frame.height(); ++y)
+        {
+            const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+            colours.insert(line, line + frame.width());
+        }
+        firstFrameColours = colours.size();
     }
     if (finished)
     {
@@ -206,6 +219,11 @@ void CMatchMeasure::Finish()
     std::printf(
         "  first drawn frame          %.0f ms after process start (%.0f ms after main, %.0f ms of CPU)\n",
         firstFrameSinceProcess, firstFrameSinceMain, firstFrameCpu);
+    const HZRD3D_GraphicsSystem& graphics = HZRD3D_GraphicsSystem::GetInstance();
+    std::printf("  pictures                   %d loaded, %d missing\n", graphics.GetTextureCount(),
+                graphics.GetFailedTextureCount());
+    std::printf("  first frame's colours      %zu in the level's view\n", firstFrameColours);
+    std::printf("  first status line          %s\n", firstStatus.toUtf8().constData());
     std::fflush(stdout);
     QTimer::singleShot(0, &dialog, [this]() { dialog.reject(); });
 }

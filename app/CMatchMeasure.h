@@ -4,6 +4,7 @@
 #include "CTickObserver.h"
 
 #include <QObject>
+#include <QString>
 
 #include <chrono>
 #include <cstdint>
@@ -58,6 +59,10 @@ private:
     // CPU of the whole process up to the first frame; the wall figures above
     // grow with the machine's load, this one hardly.
     double firstFrameCpu = -1.0;
+    // What the player saw first: the status line, and how many colours the
+    // level's view had (a photograph has thousands, stand-in shapes a few).
+    QString firstStatus;
+    std::size_t firstFrameColours = 0;
 
     CScriptedPlayer player;
     int turns = 0;

@@ -1,3 +1,5 @@
+#include "AssetFolder.h"
+#include "AssetSearch.h"
 #include "CJaxoApp.h"
 #include "CJaxoDlg.h"
 #include "CMatchMeasure.h"
@@ -201,6 +203,14 @@ int main(int argc, char* argv[])
     // Only once the display is known to work, so a failure stays one line.
     std::fprintf(stderr, "jaxo: drawing with %s\n", renderer.reason.c_str());
     QApplication::setApplicationName(QStringLiteral("Jaxo"));
+    // Before the world loads its sounds.
+    const AssetSearch assets = AssetSearch::Run(program, std::getenv("JAXO_ASSETS"), std::getenv("XDG_DATA_DIRS"));
+    AssetFolder::Set(assets.folder);
+    AssetFolder::SetMissing(!assets.found);
+    if (!assets.found)
+    {
+        std::fprintf(stderr, "jaxo: %s\n", SafeFile::Escaped(assets.MissingLine()).c_str());
+    }
     {
         CJaxoApp app;
         std::unique_ptr<CMatchMeasure> measure;
@@ -255,6 +265,13 @@ int main(int argc, char* argv[])
                                 keeper->Flush();
                             }
                         });
+                }
+                if (!assets.found)
+                {
+                    // Once the window is up, in place of its greeting.
+                    QTimer::singleShot(0, &dialog,
+                                       [line = assets.MissingLine()]
+                                       { SetStatusText(QString::fromStdString(line).toStdWString()); });
                 }
                 if (options.host || !options.joinTarget.isEmpty())
                 {

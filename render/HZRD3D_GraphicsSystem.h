@@ -69,6 +69,7 @@ public:
     void UnbindTexture(int stage);
 
     int GetTextureCount() const { return textures.Count(); }
+    int GetFailedTextureCount() const { return static_cast<int>(failedNames.size()); }
     const HZRD3D_TextureResource* GetTexture(int index) const { return textures.Get(index); }
 
     // Exact, case-sensitive order of names by unsigned code units, shorter

@@ -1,6 +1,9 @@
 #include "HZRD3D_Resource.h"
 
+#include "AssetFolder.h"
 #include "StatusText.h"
+
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -25,7 +28,11 @@ bool HZRD3D_Resource::Load(const std::shared_ptr<RenderDevice>& newDevice, const
     const std::wstring path = FindFile(name);
     if (path.empty())
     {
-        SetStatusText(L"**ERROR** [" + name + L"]: file not found!");
+        // When none were found at all, one line at start-up has said where the game looked.
+        if (!AssetFolder::Missing())
+        {
+            SetStatusText(L"**ERROR** [" + name + L"]: file not found!");
+        }
         return false;
     }
     if (!LoadFromFile(path))
@@ -63,7 +70,13 @@ std::wstring HZRD3D_Resource::FindFile(const std::wstring& name)
         }
         if (i == directories.size())
         {
-            return {};
+            // Then the folder the program found its assets in, wherever it was started.
+            if (AssetFolder::Get().empty())
+            {
+                return {};
+            }
+            const std::string inFolder = AssetFolder::Locate(ToLocalPath(name));
+            return inFolder == ToLocalPath(name) ? std::wstring() : QString::fromStdString(inFolder).toStdWString();
         }
         candidate = std::wstring(directories[i]) + L"/" + name;
     }

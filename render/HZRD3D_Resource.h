@@ -24,8 +24,8 @@ public:
     virtual bool LoadFromFile(const std::wstring& path) = 0;
 
     // The first of name, ./Textures/name, Textures/name, ./MeshFiles/name,
-    // MeshFiles/name that is a regular file and opens for reading; empty when
-    // none is.
+    // MeshFiles/name that is a regular file and opens for reading, else the
+    // name in the asset folder (AssetFolder); empty when none is.
     static std::wstring FindFile(const std::wstring& name);
     const std::wstring& GetName() const { return name; }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game. The game loads its pictures and sounds
-# from the working directory, so it starts inside assets/.
+# Sets up, builds and starts the game (it finds its pictures and sounds from
+# its own place, so file names given to it keep the caller's folder).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -10,5 +10,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "      or try it under a virtual display: xvfb-run -a scripts/play.sh" >&2
   exit 1
 fi
-cd "$root/assets"
 exec "${JAXO_BUILD_DIR:-$root/build}/jaxo" "$@"

@@ -1,5 +1,7 @@
 #include "MixerSoundSystem.h"
 
+#include "AssetFolder.h"
+
 #include "MixerLibrary.h"
 #include "SafeFile.h"
 
@@ -176,8 +178,9 @@ bool MixerSoundSystem::OpenDevice(int mixRate)
     return true;
 }
 
-SoundStream MixerSoundSystem::OpenStream(const std::string& file, bool loop)
+SoundStream MixerSoundSystem::OpenStream(const std::string& name, bool loop)
 {
+    const std::string file = AssetFolder::Locate(name);
     if (!open)
     {
         return SoundStream();
@@ -212,8 +215,9 @@ void MixerSoundSystem::PlayStream(int channel, SoundStream stream)
     }
 }
 
-SoundSample MixerSoundSystem::LoadSample(int slot, const std::string& file)
+SoundSample MixerSoundSystem::LoadSample(int slot, const std::string& name)
 {
+    const std::string file = AssetFolder::Locate(name);
     if (!open || slot < 0)
     {
         return SoundSample();
