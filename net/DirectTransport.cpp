@@ -6,11 +6,21 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kRetryMilliseconds = 500;
 // How long closing may wait for the last frames to be written.
 constexpr int kLastWriteMilliseconds = 200;
+constexpr int kSweepMilliseconds = 250;
+
+void Discard(QTcpSocket* s, QObject* context)
+{
+    s->disconnect(context);
+    s->abort();
+    s->deleteLater();
+}
 } // namespace
 
 DirectTransport::DirectTransport(bool hosting, QString host, std::uint16_t port)
@@ -19,6 +29,8 @@ DirectTransport::DirectTransport(bool hosting, QString host, std::uint16_t port)
     retry.setSingleShot(true);
     retry.setInterval(kRetryMilliseconds);
     QObject::connect(&retry, &QTimer::timeout, &context, [this] { Connect(); });
+    sweep.setInterval(kSweepMilliseconds);
+    QObject::connect(&sweep, &QTimer::timeout, &context, [this] { Sweep(); });
 }
 
 std::unique_ptr<DirectTransport> DirectTransport::Host(std::uint16_t port)
@@ -34,6 +46,9 @@ std::unique_ptr<DirectTransport> DirectTransport::Join(const QString& host, std:
 DirectTransport::~DirectTransport()
 {
     retry.stop();
+    sweep.stop();
+    while (!waiting.empty())
+        Forget(waiting.back().get());
     if (socket)
     {
         socket->disconnect(&context);
@@ -64,26 +79,143 @@ bool DirectTransport::Open(std::string& error)
         return false;
     }
     port = server->serverPort();
-    QObject::connect(server, &QTcpServer::newConnection, &context,
-                     [this]
-                     {
-                         while (QTcpSocket* next = server->nextPendingConnection())
-                         {
-                             if (Up())
-                             {
-                                 // One player at a time; the one playing keeps the seat.
-                                 Log("refused a second connection from " +
-                                     next->peerAddress().toString().toStdString());
-                                 next->abort();
-                                 next->deleteLater();
-                                 continue;
-                             }
-                             Adopt(next);
-                             if (handlers.link)
-                                 handlers.link(true);
-                         }
-                     });
+    QObject::connect(server, &QTcpServer::newConnection, &context, [this] { Accept(); });
+    sweep.start();
     return true;
+}
+
+void DirectTransport::Accept()
+{
+    while (QTcpSocket* next = server->nextPendingConnection())
+    {
+        if (!handlers.vet && !Up())
+        {
+            // Nobody to ask: the first to come takes the seat.
+            Adopt(next);
+            if (handlers.link)
+                handlers.link(true);
+            continue;
+        }
+        if (waiting.size() >= kMaxWaiting)
+        {
+            // The queue is full of connections that have not proved
+            // themselves; the player playing is not disturbed.
+            Log("refused a connection from " + next->peerAddress().toString().toStdString() +
+                ": too many waiting");
+            Discard(next, &context);
+            continue;
+        }
+        auto candidate = std::make_unique<Candidate>();
+        candidate->socket = next;
+        candidate->reader = FrameReader(Envelope::kMaxBytes);
+        candidate->since.start();
+        Candidate* c = candidate.get();
+        waiting.push_back(std::move(candidate));
+        next->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        QObject::connect(next, &QTcpSocket::readyRead, &context, [this, c] { OnCandidateReadable(c); });
+        QObject::connect(next, &QTcpSocket::disconnected, &context, [this, c] { Forget(c); });
+    }
+}
+
+void DirectTransport::OnCandidateReadable(Candidate* c)
+{
+    if (c->closing)
+    {
+        c->socket->readAll();
+        return;
+    }
+    std::uint8_t chunk[4096];
+    for (;;)
+    {
+        const qint64 n = c->socket->read(reinterpret_cast<char*>(chunk), sizeof chunk);
+        if (n <= 0)
+            return;
+        c->bytes += n;
+        bytesReceived += static_cast<std::uint64_t>(n);
+        Verdict verdict;
+        // The proof, and the frames that came after it in this read.
+        std::vector<std::vector<std::uint8_t>> accepted;
+        c->reader.Feed(
+            chunk, static_cast<std::size_t>(n),
+            [&](const std::uint8_t* data, std::size_t size)
+            {
+                if (verdict.kind == Verdict::Kind::Accept)
+                    accepted.emplace_back(data, data + size);
+                if (verdict.kind != Verdict::Kind::Ignore)
+                    return;
+                verdict = handlers.vet ? handlers.vet(data, size) : Verdict{Verdict::Kind::Accept, {}};
+                if (verdict.kind == Verdict::Kind::Accept)
+                    accepted.emplace_back(data, data + size);
+            },
+            [](const std::string&) {});
+        if (verdict.kind == Verdict::Kind::Accept)
+        {
+            QTcpSocket* s = c->socket;
+            s->disconnect(&context);
+            std::erase_if(waiting, [c](const auto& w) { return w.get() == c; });
+            // A peer back on a new connection: the old one is dead or dying.
+            Release();
+            Adopt(s);
+            if (handlers.link)
+                handlers.link(true);
+            for (const auto& frame : accepted)
+            {
+                // A handler may have closed it.
+                if (socket != s)
+                    return;
+                if (handlers.received)
+                    handlers.received(frame.data(), frame.size());
+            }
+            // The rest of what came with it is the seat's now.
+            if (socket == s && s->bytesAvailable() > 0)
+                OnReadable();
+            return;
+        }
+        if (verdict.kind == Verdict::Kind::Refuse)
+        {
+            std::vector<std::uint8_t> bytes;
+            if (!verdict.reply.empty())
+                FrameReader::Write(verdict.reply, bytes);
+            c->socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+            c->closing = true;
+            // Closes once the reply is written; the sweep ends it otherwise.
+            c->socket->disconnectFromHost();
+            return;
+        }
+        if (c->bytes > kMaxUnprovenBytes)
+        {
+            Log("closed a connection from " + c->socket->peerAddress().toString().toStdString() +
+                ": no proof in " + std::to_string(kMaxUnprovenBytes) + " bytes");
+            Forget(c);
+            return;
+        }
+    }
+}
+
+void DirectTransport::Forget(Candidate* c)
+{
+    const auto it = std::find_if(waiting.begin(), waiting.end(), [c](const auto& w) { return w.get() == c; });
+    if (it == waiting.end())
+        return;
+    Discard(c->socket, &context);
+    waiting.erase(it);
+}
+
+void DirectTransport::Sweep()
+{
+    std::vector<Candidate*> late;
+    for (const auto& c : waiting)
+    {
+        if (c->since.elapsed() >= kProveMs)
+            late.push_back(c.get());
+    }
+    for (Candidate* c : late)
+    {
+        if (!c->closing)
+            Log("closed a connection from " + c->socket->peerAddress().toString().toStdString() +
+                ": no proof in " + std::to_string(kProveMs / 1000) + " s");
+        Forget(c);
+    }
 }
 
 void DirectTransport::Connect()
@@ -114,6 +246,14 @@ void DirectTransport::Adopt(QTcpSocket* s)
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QObject::connect(s, &QTcpSocket::readyRead, &context, [this] { OnReadable(); });
     QObject::connect(s, &QTcpSocket::disconnected, &context, [this] { OnDisconnected(); });
+}
+
+void DirectTransport::Release()
+{
+    if (!socket)
+        return;
+    Discard(socket, &context);
+    socket = nullptr;
 }
 
 void DirectTransport::OnDisconnected()
@@ -158,6 +298,15 @@ void DirectTransport::Send(const std::vector<std::uint8_t>& frame)
 {
     if (!Up())
         return;
+    if (socket->bytesToWrite() > kMaxQueuedBytes)
+    {
+        // It has not read for a long while: a dead link or a peer that only
+        // sends. Dropped, so its queue cannot grow; the joiner reconnects.
+        Log("dropped the connection: the other side does not read");
+        socket->abort();
+        OnDisconnected();
+        return;
+    }
     std::vector<std::uint8_t> bytes;
     bytes.reserve(frame.size() + 2);
     FrameReader::Write(frame, bytes);

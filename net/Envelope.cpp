@@ -38,6 +38,23 @@ std::vector<std::uint8_t> Envelope::Seal(const std::vector<std::uint8_t>& messag
 bool Envelope::Open(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
                     std::string& error)
 {
+    std::uint64_t number = 0;
+    if (!Read(data, size, message, number, true, error))
+        return false;
+    lastOpened = number;
+    return true;
+}
+
+bool Envelope::Check(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
+                     std::string& error) const
+{
+    std::uint64_t number = 0;
+    return Read(data, size, message, number, false, error);
+}
+
+bool Envelope::Read(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
+                    std::uint64_t& number, bool fresh, std::string& error) const
+{
     if (size > kMaxBytes)
     {
         error = "frame too long";
@@ -61,7 +78,7 @@ bool Envelope::Open(const std::uint8_t* data, std::size_t size, std::vector<std:
     }
     BinaryReader in(data, signedBytes);
     const std::uint32_t role = in.U8();
-    const std::uint64_t number = in.Varint();
+    number = in.Varint();
     if (in.Failed())
     {
         error = "frame header cut short";
@@ -73,13 +90,12 @@ bool Envelope::Open(const std::uint8_t* data, std::size_t size, std::vector<std:
         error = role == static_cast<std::uint32_t>(self) ? "our own frame sent back" : "unknown sender";
         return false;
     }
-    if (number <= lastOpened)
+    if (fresh && number <= lastOpened)
     {
         error = "frame " + std::to_string(number) + " is old or a duplicate (last " +
                 std::to_string(lastOpened) + ")";
         return false;
     }
-    lastOpened = number;
     message.assign(data + in.Offset(), data + signedBytes);
     return true;
 }

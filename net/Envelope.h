@@ -32,11 +32,18 @@ public:
     // The message inside, or false with the reason.
     bool Open(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
               std::string& error);
+    // As Open, without comparing or keeping the number: a look at what a
+    // connection that has not proved itself yet sends (a stranger, or our
+    // peer on a new connection).
+    bool Check(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
+               std::string& error) const;
     // A new peer: numbering starts over (before a match, never during one).
     void ForgetPeer() { lastOpened = 0; }
 
 private:
     std::vector<std::uint8_t> Mac(const std::uint8_t* data, std::size_t size) const;
+    bool Read(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
+              std::uint64_t& number, bool fresh, std::string& error) const;
 
     std::vector<std::uint8_t> secret;
     Protocol::Role self;

@@ -24,9 +24,13 @@ namespace
 // its peer says hello.
 constexpr std::int64_t kHeartbeatMs = 250;
 constexpr std::int64_t kHelloMs = 500;
-// Between two requests for the same resend, and two resends served.
+// Between two requests for the same resend, and two resends served (of any
+// start), and the most ticks one resend carries: a peer asking for the whole
+// match again and again gets it a piece at a time, at a bounded rate. The
+// asker asks again from where the piece ended.
 constexpr std::int64_t kResendAskMs = 200;
 constexpr std::int64_t kResendServeMs = 100;
+constexpr std::size_t kMaxResendTicks = 400;
 // Ticks played per timer tick at most when catching up.
 constexpr int kMaxCatchUp = 200;
 // The sequencer's ticks kept for a resend: a whole match of 25 ms ticks for
@@ -50,20 +54,19 @@ CommandType RequestCommand(RequestKind kind)
 LockstepSession::LockstepSession(CGameWorld& world, CGameInput& input, CMatchRecorder& recorder,
                                  Transport& transport, Options o)
     : world(world), input(input), recorder(recorder), transport(transport), options(std::move(o)),
-      envelope(options.secret, options.role)
+      envelope(options.secret, options.role), summary(
+                                                  [this](const std::string& line)
+                                                  {
+                                                      if (onLog)
+                                                          onLog(line);
+                                                  })
 {
     ownId = QRandomGenerator::system()->generate64();
     transport.SetHandlers({[this](const std::uint8_t* data, std::size_t size) { OnFrame(data, size); },
                            [this](bool up) { OnLink(up); },
-                           [this](const std::string& line)
-                           {
-                               if (onLog)
-                                   onLog(line);
-                           },
-                           [this](const std::string& reason)
-                           {
-                               End(reason);
-                           }});
+                           [this](const std::string& line) { summary.Add(line, Now()); },
+                           [this](const std::string& reason) { End(reason); },
+                           [this](const std::uint8_t* data, std::size_t size) { return Vet(data, size); }});
     ownStartTimes = recorder.SetStartTimeSource([this] { return startTime + clock / 1000; });
     lastHeard = Now();
 }
@@ -144,8 +147,44 @@ void LockstepSession::SendHello()
 
 void LockstepSession::Drop(const std::string& reason)
 {
+    summary.Add("dropped " + reason, Now());
+}
+
+void LockstepSession::Log(const std::string& line)
+{
     if (onLog)
-        onLog("dropped " + reason);
+        onLog(line);
+}
+
+Transport::Verdict LockstepSession::Refusal(RefuseReason reason)
+{
+    Message refuse;
+    refuse.type = MessageType::Refuse;
+    refuse.reason = static_cast<std::uint8_t>(reason);
+    return {Transport::Verdict::Kind::Refuse, envelope.Seal(Encode(refuse))};
+}
+
+Transport::Verdict LockstepSession::Vet(const std::uint8_t* data, std::size_t size)
+{
+    using Kind = Transport::Verdict::Kind;
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    Message m;
+    if (phase == Phase::Ended || !envelope.Check(data, size, bytes, error) ||
+        !Decode(bytes.data(), bytes.size(), m, error) || m.type != MessageType::Hello ||
+        m.role != Other(options.role))
+        return {Kind::Ignore, {}};
+    if (m.version != options.version || m.goldenHash != options.goldenHash)
+    {
+        summary.Add("refused a player who runs a different version", Now());
+        return Refusal(RefuseReason::DifferentVersion);
+    }
+    if (peerId != 0 && m.peerId != peerId)
+    {
+        summary.Add("refused a third machine: the seat is taken", Now());
+        return Refusal(RefuseReason::Busy);
+    }
+    return {Kind::Accept, {}};
 }
 
 void LockstepSession::End(const std::string& reason)
@@ -407,17 +446,13 @@ void LockstepSession::AskResend(std::uint32_t from)
 void LockstepSession::Resend(std::uint32_t from)
 {
     const std::int64_t t = Now();
-    // A request repeated while its answer is on the way is not served twice.
-    if (from == resendServedFrom && t - lastResendServed < kResendServeMs)
+    if (t - lastResendServed < kResendServeMs)
         return;
-    resendServedFrom = from;
     lastResendServed = t;
     auto it = std::lower_bound(sent.begin(), sent.end(), from,
                                [](const auto& entry, std::uint32_t tick) { return entry.first < tick; });
-    for (; it != sent.end(); ++it)
-    {
+    for (std::size_t n = 0; it != sent.end() && n < kMaxResendTicks; ++it, ++n)
         transport.Send(envelope.Seal(it->second));
-    }
     lastSent = t;
 }
 
@@ -454,6 +489,7 @@ void LockstepSession::Pump(std::int32_t ms, CommandSource* local)
     if (phase == Phase::Ended)
         return;
     const std::int64_t t = Now();
+    summary.Flush(t);
     if (!started)
     {
         if (transport.Up() && t - lastSent >= kHelloMs)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Envelope.h"
+#include "LogSummary.h"
 #include "MatchStart.h"
 #include "PlaybackBuffer.h"
 #include "Protocol.h"
+#include "Transport.h"
 
 #include <cstdint>
 #include <deque>
@@ -17,7 +19,6 @@ class CGameInput;
 class CGameWorld;
 class CMatchRecorder;
 class CommandSource;
-class Transport;
 
 // Two machines playing one match in lockstep on the command stream. Each
 // tick has one sequencer: the player whose turn it is, the host in Idle and
@@ -110,6 +111,12 @@ private:
 
     void OnLink(bool up);
     void OnFrame(const std::uint8_t* data, std::size_t size);
+    // A frame from a connection that has not proved itself: only a hello
+    // from our peer (or, before we have one, from anyone of our build) wins
+    // it the seat; another build or another machine is refused on its own
+    // connection without touching the match.
+    Transport::Verdict Vet(const std::uint8_t* data, std::size_t size);
+    Transport::Verdict Refusal(Protocol::RefuseReason reason);
     void OnMessage(const Protocol::Message& m);
     void OnHello(const Protocol::Message& m);
     void OnStart(const Protocol::Message& m);
@@ -128,6 +135,7 @@ private:
     void Resend(std::uint32_t from);
     void End(const std::string& reason);
     void Drop(const std::string& reason);
+    void Log(const std::string& line);
     Protocol::Role SequencerNow() const;
     std::string PeerLabel() const;
 
@@ -137,6 +145,8 @@ private:
     Transport& transport;
     Options options;
     Envelope envelope;
+    // Dropped frames and refused connections, summed up.
+    LogSummary summary;
     Phase phase = Phase::Connecting;
     std::string endReason;
     std::uint64_t peerId = 0;
@@ -170,6 +180,5 @@ private:
     std::int64_t lastResendAsked = -1000000;
     std::int64_t lastResendServed = -1000000;
     std::uint32_t resendAskedFrom = 0;
-    std::uint32_t resendServedFrom = 0;
     bool sentGameMode = false;
 };

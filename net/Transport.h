@@ -13,6 +13,23 @@
 class Transport
 {
 public:
+    // What to do with a frame from a connection that has not proved itself.
+    struct Verdict
+    {
+        enum class Kind
+        {
+            // Not a proof: dropped, the connection may still prove itself.
+            Ignore,
+            // The peer proved itself: it takes the seat, and this frame
+            // arrives as received.
+            Accept,
+            // Sent reply, then closed.
+            Refuse,
+        };
+        Kind kind = Kind::Ignore;
+        std::vector<std::uint8_t> reply;
+    };
+
     struct Handlers
     {
         std::function<void(const std::uint8_t* data, std::size_t size)> received;
@@ -23,6 +40,10 @@ public:
         // The link cannot come up as it was set up (a TLS mismatch, a
         // refusal): trying again would only wait forever. Why, in one line.
         std::function<void(const std::string& reason)> failed;
+        // A transport that takes connections from anyone (the direct host)
+        // asks this about each frame of one that has not proved itself;
+        // empty: every connection is accepted.
+        std::function<Verdict(const std::uint8_t* data, std::size_t size)> vet;
     };
 
     virtual ~Transport() = default;

@@ -272,10 +272,17 @@ TEST_F(Lockstep, ForgedAndFuzzedFramesAreDroppedAndTheMatchGoesOn)
         });
     EXPECT_EQ(fuzzed, 10000);
     ExpectSameVerifiedReplays();
+    // Each kind of drop shows once, then as a count every 10 s.
     std::size_t dropped = 0;
     for (const std::string& line : Host().log)
-        dropped += line.rfind("dropped ", 0) == 0 ? 1 : 0;
+    {
+        if (line.rfind("dropped ", 0) == 0)
+            ++dropped;
+        else if (line.find(" more like it in 10 s, the last: dropped ") != std::string::npos)
+            dropped += std::stoul(line);
+    }
     EXPECT_GT(dropped, 1000u);
+    EXPECT_LT(Host().log.size(), 200u);
 }
 
 TEST_F(Lockstep, AMachineThatIsGoneEndsTheMatchAfterThirtySecondsWithItsReplay)

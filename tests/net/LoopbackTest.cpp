@@ -6,6 +6,7 @@
 #include "Envelope.h"
 #include "FrameReader.h"
 #include "InviteCode.h"
+#include "LoopbackSupport.h"
 #include "LoadRun.h"
 #include "Protocol.h"
 #include "ReplayFile.h"
@@ -34,56 +35,6 @@ namespace
 
 // Plays the match 5 times faster than real time.
 const QStringList kFast = {"--interval", "5", "--time-limit", "120"};
-
-void Spin(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-std::uint16_t FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-struct Player
-{
-    explicit Player(const QStringList& args)
-    {
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(JAXO_NETPLAYER), args);
-    }
-    ~Player()
-    {
-        if (process.state() != QProcess::NotRunning)
-        {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-    // Everything it printed so far.
-    QString Output()
-    {
-        output += QString::fromUtf8(process.readAll());
-        return output;
-    }
-    // The rest of the first line that starts with prefix.
-    QString Line(const QString& prefix)
-    {
-        for (const QString& line : Output().split('\n'))
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size()).trimmed();
-        return {};
-    }
-    bool Finished() const { return process.state() == QProcess::NotRunning; }
-
-    QProcess process;
-    QString output;
-};
 
 // A mosquitto of the test's own.
 struct Broker
@@ -253,13 +204,7 @@ private:
 class Loopback : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "net_loopback_tests";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureApplication(); }
 
     QString File(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
@@ -299,26 +244,9 @@ protected:
         return true;
     }
 
-    // Both players ended their match well and saved one replay that verifies.
     void ExpectSameVerifiedReplays(Player& host, Player& join)
     {
-        Spin([&] { return host.Finished() && join.Finished(); }, 130000);
-        ASSERT_TRUE(host.Finished() && join.Finished());
-        EXPECT_EQ(host.process.exitCode(), 0) << host.Output().toStdString();
-        EXPECT_EQ(join.process.exitCode(), 0) << join.Output().toStdString();
-        QFile a(File("host.jrep"));
-        QFile b(File("join.jrep"));
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-        const QByteArray bytes = a.readAll();
-        EXPECT_EQ(bytes, b.readAll());
-        MatchRecord record;
-        std::string error;
-        ASSERT_TRUE(ReplayFile::Decode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                       static_cast<std::size_t>(bytes.size()), record, error))
-            << error;
-        EXPECT_EQ(record.end, MatchEnd::GameOver);
-        const CReplayVerifier::Result verified = CReplayVerifier::Run(record);
-        EXPECT_TRUE(verified.matches) << verified.reason;
+        ::ExpectSameVerifiedReplays(host, File("host.jrep"), join, File("join.jrep"));
     }
 
     QStringList Host(QStringList args) const { return args << "--replay" << File("host.jrep") << kFast; }
@@ -565,19 +493,21 @@ TEST_F(Loopback, AKilledPlayerEndsTheMatchAsConnectionLostWithAReplay)
     EXPECT_EQ(record.end, MatchEnd::InProgress);
 }
 
+// The joiner of another version is refused and stops; the host, which may
+// have met a stranger rather than its player, goes on waiting.
 TEST_F(Loopback, DifferentVersionsAreRefused)
 {
     Player host({"--host", "0"});
     Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
     Player join({"--join", "127.0.0.1:" + host.Line("listening on port"), "--protocol-version", "999"});
-    Spin([&] { return host.Finished() && join.Finished(); }, 20000);
-    for (Player* p : {&host, &join})
-    {
-        EXPECT_TRUE(p->Finished());
-        EXPECT_EQ(p->process.exitCode(), 1);
-        EXPECT_TRUE(p->Output().contains("ended: the other player runs a different version"))
-            << p->Output().toStdString();
-    }
+    Spin([&] { return join.Finished(); }, 20000);
+    EXPECT_TRUE(join.Finished());
+    EXPECT_EQ(join.process.exitCode(), 1);
+    EXPECT_TRUE(join.Output().contains("ended: the other player runs a different version"))
+        << join.Output().toStdString();
+    EXPECT_FALSE(host.Finished());
+    EXPECT_TRUE(host.Output().contains("refused a player who runs a different version"))
+        << host.Output().toStdString();
 }
 
 } // namespace
