@@ -3,6 +3,7 @@
 #include "CRandom.h"
 #include "CThrowPlanner.h"
 #include "CommandSource.h"
+#include "ReplayFile.h"
 
 #include <cstdint>
 
@@ -21,6 +22,8 @@ enum class ComputerLevel : std::uint8_t
     // Throws the best it finds, always three, and steers the bunch in flight.
     Expert,
 };
+// A replay names a level by its number, and accepts no other.
+static_assert(static_cast<int>(ComputerLevel::Expert) == ReplayFile::kMaxComputerLevel);
 
 // A player the computer plays, through the same commands as a person's keys
 // and mouse. In its turn it thinks a moment, walks a little (which starts

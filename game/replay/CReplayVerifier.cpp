@@ -36,15 +36,27 @@ bool HasEvent(const TickCommand& tick, CommandType type)
     return false;
 }
 
-// Plays every tick (so the final state is the whole record's); the first
-// thing the file says that the play does not give, or empty.
-std::string Check(const MatchRecord& record, CGameWorld& world, CGameInput& input, CReplayPlayer& player)
+// What the play found against the file.
+struct Found
 {
+    // The first thing the file says that the play does not give, or empty.
     std::string first;
-    const auto note = [&first](const std::string& reason)
+    // Whether every difference is one a throw's flight can make: a state, a
+    // turn's or the match's end after a throw (what other sine and cosine
+    // values would change), never the mode or an event the file lacks.
+    bool flightOnly = true;
+    bool thrown = false;
+};
+
+// Plays every tick (so the final state is the whole record's).
+Found Check(const MatchRecord& record, CGameWorld& world, CGameInput& input, CReplayPlayer& player)
+{
+    Found found;
+    const auto note = [&found](const std::string& reason, bool ofFlight = true)
     {
-        if (first.empty())
-            first = reason;
+        if (found.first.empty())
+            found.first = reason;
+        found.flightOnly = found.flightOnly && ofFlight && found.thrown;
     };
     const bool turnsRecorded = record.formatVersion >= ReplayFile::kTurnsVersion;
     bool playerOneTurn = record.start.PlayerOneTurn();
@@ -53,6 +65,7 @@ std::string Check(const MatchRecord& record, CGameWorld& world, CGameInput& inpu
     while (player.Step())
     {
         const std::uint32_t tick = player.Played();
+        found.thrown = found.thrown || world.throwing || world.state == GameState::Flying;
         if (tick == 1)
         {
             // The mode chosen last in the first tick is the match's.
@@ -64,7 +77,8 @@ std::string Check(const MatchRecord& record, CGameWorld& world, CGameInput& inpu
                 const std::uint8_t chosen = ReplayFile::ModeOf(command.events[i].x);
                 if (chosen != record.gameMode)
                     note("the file says game mode " + std::to_string(record.gameMode) +
-                         ", but its first tick chose " + std::to_string(chosen));
+                             ", but its first tick chose " + std::to_string(chosen),
+                         false);
                 break;
             }
         }
@@ -110,7 +124,7 @@ std::string Check(const MatchRecord& record, CGameWorld& world, CGameInput& inpu
         break;
     case MatchEnd::Reset:
         if (!HasEvent(input.LastTick(), CommandType::StartReset))
-            note("the file says the match was reset, but its last tick has no Reset");
+            note("the file says the match was reset, but its last tick has no Reset", false);
         break;
     case MatchEnd::InProgress:
     case MatchEnd::Quit:
@@ -119,7 +133,7 @@ std::string Check(const MatchRecord& record, CGameWorld& world, CGameInput& inpu
             note("the file says the match was under way at its end, but it ended at its last tick");
         break;
     }
-    return first;
+    return found;
 }
 
 } // namespace
@@ -133,7 +147,8 @@ CReplayVerifier::Result CReplayVerifier::Run(const MatchRecord& record)
         CReplayPlayer player(world, input, record);
         if (player.Begin())
         {
-            result.reason = Check(record, world, input, player);
+            const Found found = Check(record, world, input, player);
+            result.reason = found.first;
             StateHash hash;
             hash.World(world);
             result.finalHash = hash.value;
@@ -143,11 +158,13 @@ CReplayVerifier::Result CReplayVerifier::Run(const MatchRecord& record)
                 result.reason = "final state differs (hash " + Hex(hash.value) + ", recorded " +
                                 Hex(record.finalHash) + ")";
             result.matches = result.reason.empty();
-            if (!result.matches && record.formatVersion != 0 &&
+            // Old sine and cosine values change where a throw flies, and
+            // nothing else: said only of what a flight can have changed.
+            if (!result.matches && found.flightOnly && found.thrown && record.formatVersion != 0 &&
                 record.formatVersion < ReplayFile::kFirstOwnTrigonometry)
-                result.reason = "recorded by an older version of the game (replay format " +
-                                std::to_string(record.formatVersion) +
-                                "), which turned with other sine and cosine values";
+                result.reason += "; recorded by an older version of the game (replay format " +
+                                 std::to_string(record.formatVersion) +
+                                 "), whose other sine and cosine values may explain it";
         }
         else
             result.reason = "its start state does not fit this game's figures";

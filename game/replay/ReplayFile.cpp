@@ -158,9 +158,15 @@ bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord&
     if (body.Failed() || !body.AtEnd())
         return corrupt("its parts do not add up to its length");
     if (r.gameMode > kMaxGameMode)
-        return corrupt("game mode out of range");
+        return corrupt("game mode out of range: " + std::to_string(r.gameMode) + ", the game has 0 to " +
+                       std::to_string(kMaxGameMode));
     if (r.computerLevel != kNoComputer && r.computerLevel > kMaxComputerLevel)
-        return corrupt("computer level out of range");
+        return corrupt("computer level out of range: " + std::to_string(r.computerLevel) +
+                       ", the game has 0 to " + std::to_string(kMaxComputerLevel));
+    // Before a mode is chosen the settings' opponent plays: mode 0 may have one.
+    if (r.computerLevel != kNoComputer && r.gameMode != kComputerMode && r.gameMode != 0)
+        return corrupt("a computer level in a match of game mode " + std::to_string(r.gameMode) +
+                       ", which has no computer player");
     const auto lastEnd = static_cast<std::uint32_t>(version >= kListedStartVersion ? MatchEnd::Interrupted
                                                     : version >= kTurnsVersion   ? MatchEnd::Quit
                                                                                  : MatchEnd::InProgress);

@@ -35,9 +35,13 @@ public:
     static constexpr std::uint32_t kMaxTicks = 1000000;
     // A day of play; a file that says more is refused before any of it is played.
     static constexpr std::int64_t kMaxPlayMilliseconds = 24ll * 60 * 60 * 1000;
-    static constexpr std::uint8_t kMaxGameMode = 15;
+    // The modes the game records: 0 none chosen, 1 two people, 2 against
+    // the computer, 3 a network match.
+    static constexpr std::uint8_t kMaxGameMode = 3;
+    static constexpr std::uint8_t kComputerMode = 2;
+    // Easy to expert, as ComputerLevel numbers them.
+    static constexpr std::uint8_t kMaxComputerLevel = 3;
     // Read whole: a reader holds at most about twice this.
-    static constexpr std::uint8_t kMaxComputerLevel = 15;
     static constexpr std::size_t kMaxFileBytes = 64u << 20;
 
     // The mode a GameMode event's number names (0 for any not a mode).

@@ -433,6 +433,23 @@ const BadFile kBadFiles[] = {
      "computer level out of range"},
     {"game mode", [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.gameMode = 200; }); },
      "game mode out of range"},
+    {"computer level past expert",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.computerLevel = 4; }); },
+     "computer level out of range: 4, the game has 0 to 3"},
+    {"a game mode past the network match",
+     [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.gameMode = 4; }); },
+     "game mode out of range: 4, the game has 0 to 3"},
+    {"a computer level in a match of two people",
+     [](const Sample& s)
+     {
+         return WithRecord(s,
+                           [](MatchRecord& r)
+                           {
+                               r.gameMode = 1;
+                               r.computerLevel = 2;
+                           });
+     },
+     "a computer level in a match of game mode 1"},
     {"match end",
      [](const Sample& s) { return WithRecord(s, [](MatchRecord& r) { r.end = static_cast<MatchEnd>(9); }); },
      "match end out of range"},
@@ -894,6 +911,74 @@ TEST(ReplayFile, Format1FilesStillVerify)
     EXPECT_EQ(back.playMilliseconds, record.playMilliseconds);
     const CReplayVerifier::Result result = CReplayVerifier::Run(back);
     EXPECT_TRUE(result.matches) << result.reason;
+}
+
+// Format-1 files edited: the message names what differs first, and the old
+// sine and cosine values are blamed only where a throw's flight can have
+// made the difference, never for the mode or a missing Reset.
+TEST(ReplayVerifier, EditedOldFilesNameWhatDiffersFirst)
+{
+    Recording r;
+    r.game.Start();
+    r.game.PlayMissingTurn();
+    r.game.PlayMissingTurn();
+    r.Reset();
+    r.game.Tick();
+    ASSERT_EQ(r.files.size(), 1u);
+    MatchRecord played;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Decode(r.files[0].data(), r.files[0].size(), played, error)) << error;
+    ASSERT_EQ(played.end, MatchEnd::Reset);
+    const std::uint32_t secondTurn = played.turnHashes.at(0).tick;
+    const std::uint32_t last = played.ticks;
+    struct Edit
+    {
+        const char* name;
+        std::function<void(MatchRecord&)> edit;
+        const char* reason;
+        bool blamesTrigonometry;
+    };
+    const Edit edits[] = {
+        {"none", [](MatchRecord&) {}, "", false},
+        {"the mode", [](MatchRecord& m) { m.gameMode = 1; }, "the file says game mode 1, but its first tick chose 0",
+         false},
+        {"the second turn walked elsewhere",
+         [&](MatchRecord& m)
+         {
+             m = Rewritten(m,
+                           [&](std::uint32_t tick, std::int32_t&, TickCommand& command)
+                           {
+                               if (tick > secondTurn && tick < secondTurn + 40)
+                                   command.keys = CommandKeyRight;
+                               return true;
+                           });
+         },
+         "final state differs", true},
+        {"the Reset taken out of the last tick",
+         [&](MatchRecord& m)
+         {
+             m = Rewritten(m,
+                           [&](std::uint32_t tick, std::int32_t&, TickCommand& command)
+                           {
+                               if (tick == last)
+                                   command.eventCount = 0;
+                               return true;
+                           });
+         },
+         "the file says the match was reset, but its last tick has no Reset", false},
+    };
+    for (const Edit& e : edits)
+    {
+        SCOPED_TRACE(e.name);
+        MatchRecord m = played;
+        e.edit(m);
+        const Bytes old = EncodeFormat1(m);
+        const CReplayVerifier::Result result = Verify(old);
+        EXPECT_EQ(result.matches, e.reason[0] == 0) << result.reason;
+        EXPECT_EQ(result.reason.rfind(e.reason, 0), 0u) << result.reason;
+        EXPECT_EQ(result.reason.find("sine and cosine") != std::string::npos, e.blamesTrigonometry)
+            << result.reason;
+    }
 }
 
 // Each header field the play re-derives, edited (with every hash and the
