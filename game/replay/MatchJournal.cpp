@@ -6,6 +6,7 @@
 #include "SafeFile.h"
 #include "StateHash.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -33,9 +34,11 @@ std::uint64_t Checksum(const std::uint8_t* data, std::size_t size)
 std::vector<std::uint8_t> Framed(const std::vector<std::uint8_t>& part)
 {
     std::vector<std::uint8_t> out;
+    out.reserve(part.size() + kFrameBytes);
     BinaryWriter w(out);
     w.U32(static_cast<std::uint32_t>(part.size()));
-    out.insert(out.end(), part.begin(), part.end());
+    out.resize(4 + part.size());
+    std::copy(part.begin(), part.end(), out.begin() + 4);
     w.U64(Checksum(out.data(), out.size()));
     return out;
 }
