@@ -14,6 +14,9 @@ constexpr int kRetryMilliseconds = 500;
 // How long closing may wait for the last frames to be written.
 constexpr int kLastWriteMilliseconds = 200;
 constexpr int kSweepMilliseconds = 250;
+// A connection attempt that has not succeeded by then is begun again: a
+// path that drops everything would keep it waiting far longer.
+constexpr int kConnectMilliseconds = 1500;
 
 void Discard(QTcpSocket* s, QObject* context)
 {
@@ -236,7 +239,21 @@ void DirectTransport::Connect()
                          if (s->state() != QAbstractSocket::ConnectedState)
                              OnDisconnected();
                      });
+    QTimer::singleShot(kConnectMilliseconds, s,
+                       [this, s]
+                       {
+                           if (socket == s && s->state() != QAbstractSocket::ConnectedState)
+                               OnDisconnected();
+                       });
     s->connectToHost(host, port);
+}
+
+void DirectTransport::Renew()
+{
+    if (hosting || !socket)
+        return;
+    Log("connecting again");
+    OnDisconnected();
 }
 
 void DirectTransport::Adopt(QTcpSocket* s)
@@ -261,6 +278,7 @@ void DirectTransport::OnDisconnected()
     if (!socket)
         return;
     socket->disconnect(&context);
+    socket->abort();
     socket->deleteLater();
     socket = nullptr;
     if (handlers.link)

@@ -43,6 +43,7 @@ public:
     bool Open(std::string& error) override;
     void Send(const std::vector<std::uint8_t>& frame) override;
     bool Up() const override;
+    void Renew() override;
     std::uint16_t Port() const { return port; }
     // Connections waiting to prove themselves now (the host's).
     std::size_t Waiting() const { return waiting.size(); }

@@ -24,6 +24,8 @@ namespace
 // its peer says hello.
 constexpr std::int64_t kHeartbeatMs = 250;
 constexpr std::int64_t kHelloMs = 500;
+// While the link stays silent, how often the transport is asked for a new one.
+constexpr std::int64_t kRenewMs = 1500;
 // Between two requests for the same resend, and two resends served (of any
 // start), and the most ticks one resend carries: a peer asking for the whole
 // match again and again gets it a piece at a time, at a bounded rate. The
@@ -517,6 +519,11 @@ void LockstepSession::Pump(std::int32_t ms, CommandSource* local)
     PlayDue();
     if (phase == Phase::Reconnecting)
     {
+        if (silent > options.silentAfterMs && t - lastRenewed >= kRenewMs)
+        {
+            lastRenewed = t;
+            transport.Renew();
+        }
         if (transport.Up() && t - lastSent >= kHelloMs)
             SendHello();
         return;

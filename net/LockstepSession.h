@@ -177,6 +177,7 @@ private:
     bool peerQuit = false;
     std::int64_t lastHeard = 0;
     std::int64_t lastSent = 0;
+    std::int64_t lastRenewed = 0;
     std::int64_t lastResendAsked = -1000000;
     std::int64_t lastResendServed = -1000000;
     std::uint32_t resendAskedFrom = 0;

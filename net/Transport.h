@@ -53,6 +53,10 @@ public:
     // Dropped while the link is down.
     virtual void Send(const std::vector<std::uint8_t>& frame) = 0;
     virtual bool Up() const = 0;
+    // The link has been silent too long though it may still look up (a
+    // black-holed path keeps TCP waiting for minutes): one that connects
+    // outward drops it and connects anew; one that listens waits for that.
+    virtual void Renew() {}
     // Bytes sent and received so far, headers included where we see them.
     std::uint64_t BytesSent() const { return bytesSent; }
     std::uint64_t BytesReceived() const { return bytesReceived; }

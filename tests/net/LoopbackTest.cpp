@@ -126,8 +126,22 @@ private:
     void Accept()
     {
         QTcpSocket* joiner = server.nextPendingConnection();
-        if (!joiner || dirs[0].to)
+        if (!joiner)
             return;
+        // The joiner gave up on a link held too long and connects anew: the
+        // old pair and what it held are gone.
+        for (Direction& d : dirs)
+        {
+            if (d.to)
+            {
+                d.to->disconnect();
+                d.to->abort();
+                d.to->deleteLater();
+            }
+            d.to = nullptr;
+            d.pending.clear();
+            d.reader = FrameReader(Envelope::kMaxBytes);
+        }
         auto* host = new QTcpSocket(&server);
         host->connectToHost(QHostAddress::LocalHost, hostPort);
         dirs[0].to = host;

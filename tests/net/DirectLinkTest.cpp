@@ -1,9 +1,5 @@
-// The direct host's port as anyone on the network may use it while a match
-// is played on it: strangers with garbage, huge lengths, another version,
-// one byte at a time, two hundred connections, and a stranger's hello as
-// the joiner's connection closes. The match goes on to one verified replay
-// on both sides; the seat is never taken; the host's log stays short and
-// its memory near where it was.
+// A direct link cut and black-holed under a match, and the host's port as
+// anyone on the network may use it while a match is played on it.
 #include "Envelope.h"
 #include "FrameReader.h"
 #include "GoldenCheck.h"
@@ -23,8 +19,9 @@
 namespace
 {
 
-// Relays the joiner's connections to the host byte for byte; Cut closes
-// the pair as a lost link would.
+// Relays the joiner's connections to the host byte for byte. Cut closes the
+// pair as a lost link would; a hole drops every byte both ways, and while it
+// lasts new connections are closed at once or, black-holed, hear nothing.
 class RelayProxy
 {
 public:
@@ -47,6 +44,18 @@ public:
         }
         joiner = host = nullptr;
     }
+    enum class Hole
+    {
+        None,
+        Closed,
+        BlackHoled,
+    };
+    void SetHole(Hole h)
+    {
+        hole = h;
+        if (h == Hole::Closed)
+            Cut();
+    }
 
 private:
     void Accept()
@@ -55,19 +64,32 @@ private:
         if (!next)
             return;
         Cut();
+        if (hole == Hole::Closed)
+        {
+            next->abort();
+            next->deleteLater();
+            return;
+        }
         joiner = next;
         host = new QTcpSocket(&server);
         host->connectToHost(QHostAddress::LocalHost, hostPort);
-        QObject::connect(joiner, &QTcpSocket::readyRead, [this] { host->write(joiner->readAll()); });
-        QObject::connect(host, &QTcpSocket::readyRead, [this] { joiner->write(host->readAll()); });
+        QObject::connect(joiner, &QTcpSocket::readyRead, [this] { Relay(*joiner, *host); });
+        QObject::connect(host, &QTcpSocket::readyRead, [this] { Relay(*host, *joiner); });
         QObject::connect(joiner, &QTcpSocket::disconnected, [this] { Cut(); });
         QObject::connect(host, &QTcpSocket::disconnected, [this] { Cut(); });
+    }
+    void Relay(QTcpSocket& from, QTcpSocket& to)
+    {
+        const QByteArray bytes = from.readAll();
+        if (hole == Hole::None)
+            to.write(bytes);
     }
 
     std::uint16_t hostPort;
     QTcpServer server;
     QTcpSocket* joiner = nullptr;
     QTcpSocket* host = nullptr;
+    Hole hole = Hole::None;
 };
 
 // Resident memory of a process, in kB.
@@ -148,6 +170,69 @@ struct Stranger
     QTcpSocket socket;
     FrameReader reader{Envelope::kMaxBytes};
 };
+
+// A match through a link that is closed or drops everything for a while:
+// the joiner connects anew and both play on from where they were, to one
+// verified replay; a hole longer than the match may wait ends it, saved.
+TEST(DirectLink, ResumesAfterAShortCutAndEndsSavedAfterALongOne)
+{
+    EnsureApplication();
+    struct Row
+    {
+        const char* name;
+        RelayProxy::Hole hole;
+        int forMs;
+        // --lost-after: how long the players wait for the link.
+        int lostAfterS;
+    };
+    const Row rows[] = {
+        {"closed for 3 s", RelayProxy::Hole::Closed, 3000, 30},
+        {"black-holed for 5 s", RelayProxy::Hole::BlackHoled, 5000, 30},
+        {"black-holed past the wait", RelayProxy::Hole::BlackHoled, 6000, 4},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString hostReplay = dir.filePath("host.jrep");
+        const QString joinReplay = dir.filePath("join.jrep");
+        const QStringList common = {"--interval", "10", "--time-limit", "200", "--lost-after",
+                                    QString::number(row.lostAfterS)};
+        Player host(QStringList{"--host", "0", "--replay", hostReplay} << common);
+        Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
+        const auto port = static_cast<std::uint16_t>(host.Line("listening on port").toUInt());
+        ASSERT_NE(port, 0) << host.Output().toStdString();
+        RelayProxy proxy(port);
+        Player join(QStringList{"--join", "127.0.0.1:" + QString::number(proxy.Port()), "--replay",
+                                joinReplay, "--seed", "2"}
+                    << common);
+        Spin([&] { return host.Output().contains("playing with"); }, 10000);
+        Spin([] { return false; }, 2000);
+        proxy.SetHole(row.hole);
+        Spin([] { return false; }, row.forMs);
+        proxy.SetHole(RelayProxy::Hole::None);
+        if (row.lostAfterS * 1000 > row.forMs)
+        {
+            // Back, and playing on, soon after the link is.
+            QElapsedTimer back;
+            back.start();
+            Spin([&] { return host.Output().contains("link back") && join.Output().contains("link back"); },
+                 10000);
+            EXPECT_LT(back.elapsed(), 3000) << host.Output().toStdString() << join.Output().toStdString();
+            ExpectSameVerifiedReplays(host, hostReplay, join, joinReplay);
+            continue;
+        }
+        Spin([&] { return host.Finished() && join.Finished(); }, 20000);
+        for (auto [player, replay] : {std::pair{&host, hostReplay}, std::pair{&join, joinReplay}})
+        {
+            EXPECT_TRUE(player->Output().contains("ended: connection lost")) << player->Output().toStdString();
+            MatchRecord record;
+            std::string error;
+            ASSERT_TRUE(ReplayFile::Load(replay.toStdString(), record, error)) << error;
+            EXPECT_EQ(record.end, MatchEnd::InProgress);
+        }
+    }
+}
 
 TEST(HostileDirectPeers, NeitherTakeTheSeatNorStopTheMatch)
 {
