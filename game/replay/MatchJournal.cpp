@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -61,10 +62,13 @@ std::string SystemError(const char* what)
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+// Twelve random hex digits: a name no other game picks.
 std::string Tag()
 {
-    static thread_local std::mt19937 random(std::random_device{}());
-    return std::to_string(random() & 0xffffff);
+    static thread_local std::mt19937_64 random(std::random_device{}());
+    char text[16];
+    std::snprintf(text, sizeof text, "%012llx", static_cast<unsigned long long>(random() & 0xffffffffffffull));
+    return text;
 }
 } // namespace
 
@@ -192,9 +196,10 @@ bool Decode(const std::uint8_t* data, std::size_t size, MatchRecord& record, std
 bool File::Open(const std::string& folder, const std::vector<std::uint8_t>& header, std::string& error)
 {
     Close(false);
-    // Locked under a name no game looks for, then renamed: another game
-    // never sees it unlocked.
-    const std::string made = folder + "/.new-" + Tag() + kExtension;
+    // Locked under a temporary file's name (which no game takes for a
+    // journal, and which the start after a death between the two steps
+    // cleans away), then renamed: another game never sees it unlocked.
+    const std::string made = folder + "/.journal." + Tag() + ".tmp";
     const int file = ::open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (file < 0)
     {
