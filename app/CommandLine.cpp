@@ -34,14 +34,15 @@ struct Parser
                        "sets the same."),
         QStringLiteral("auto|gl|raster")};
     QCommandLineOption replay{QStringLiteral("replay"),
-                              QStringLiteral("Play the recorded match in FILE in the window (P or Space "
-                                             "pauses, + and - or F change the speed)."),
-                              QStringLiteral("FILE")};
+                              QStringLiteral("Play the recorded match in FILE, or the replay CODE a "
+                                             "player copied, in the window (P or Space pauses, + and - "
+                                             "or F change the speed)."),
+                              QStringLiteral("FILE|CODE")};
     QCommandLineOption verify{
         QStringLiteral("verify"),
-        QStringLiteral("Play the recorded match in FILE again without a window and check "
-                       "its final state: exit 0 when it matches, 1 otherwise."),
-        QStringLiteral("FILE")};
+        QStringLiteral("Play the recorded match in FILE or CODE again without a window and "
+                       "check its final state: exit 0 when it matches, 1 otherwise."),
+        QStringLiteral("FILE|CODE")};
     QCommandLineOption host{QStringLiteral("host"),
                             QStringLiteral("Host a match over the network (you are player 1), on port "
                                            "PORT if given after it (47820 otherwise).")};
@@ -190,7 +191,7 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
     if ((parser.parser.isSet(parser.replay) && result.options.replayFile.isEmpty()) ||
         (parser.parser.isSet(parser.verify) && result.options.verifyFile.isEmpty()))
     {
-        return UsageError(parser, QStringLiteral("--replay and --verify need a file name"));
+        return UsageError(parser, QStringLiteral("--replay and --verify need a file name or a replay code"));
     }
     result.options.probeOpenGl = parser.parser.isSet(parser.probe);
     return result;

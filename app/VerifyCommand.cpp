@@ -1,15 +1,15 @@
 #include "VerifyCommand.h"
 
 #include "CReplayVerifier.h"
-#include "ReplayFile.h"
+#include "ReplayCode.h"
 #include "SafeFile.h"
 
-int VerifyCommand(const std::string& path, std::FILE* out, std::FILE* err)
+int VerifyCommand(const std::string& fileOrCode, std::FILE* out, std::FILE* err)
 {
-    const std::string name = SafeFile::Escaped(path);
+    std::string name;
     MatchRecord record;
     std::string error;
-    if (!ReplayFile::Load(path, record, error))
+    if (!ReplayCode::LoadFileOrCode(fileOrCode, record, name, error))
     {
         std::fprintf(err, "jaxo: %s: %s\n", name.c_str(), SafeFile::Escaped(error).c_str());
         return 1;

@@ -13,7 +13,7 @@
 #include "DisplayFailure.h"
 #include "DisplayLoss.h"
 #include "RendererChoice.h"
-#include "ReplayFile.h"
+#include "ReplayCode.h"
 #include "SafeFile.h"
 #include "VerifyCommand.h"
 #include "WallClock.h"
@@ -156,11 +156,11 @@ int main(int argc, char* argv[])
     if (!options.replayFile.isEmpty())
     {
         const std::string replayFile = FileArgument(options.replayFile, argc, argv);
+        std::string what;
         std::string error;
-        if (!ReplayFile::Load(replayFile, replay, error))
+        if (!ReplayCode::LoadFileOrCode(replayFile, replay, what, error))
         {
-            std::fprintf(stderr, "jaxo: %s: %s\n", SafeFile::Escaped(replayFile).c_str(),
-                         SafeFile::Escaped(error).c_str());
+            std::fprintf(stderr, "jaxo: %s: %s\n", what.c_str(), SafeFile::Escaped(error).c_str());
             return 1;
         }
     }

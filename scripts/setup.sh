@@ -9,6 +9,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libglx-mesa0
   libsdl2-mixer-dev
   libmosquitto-dev mosquitto openssl
+  zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool time
   desktop-file-utils appstream

@@ -4,6 +4,7 @@
 #include "BinaryWriter.h"
 #include "CMatchRecorder.h"
 #include "CReplayVerifier.h"
+#include "ReplayCode.h"
 #include "ReplayFile.h"
 #include "StateHash.h"
 #include "TickStreamReader.h"
@@ -258,6 +259,10 @@ TEST(Replay, RandomMatchesReplayExactly)
     int gameOvers = 0;
     for (const Bytes& file : files)
     {
+        Bytes fromCode;
+        std::string error;
+        EXPECT_TRUE(ReplayCode::Decode(ReplayCode::Encode(file), fromCode, error)) << error;
+        EXPECT_EQ(fromCode, file);
         const CReplayVerifier::Result result = Verify(file);
         if (!result.matches)
             ADD_FAILURE() << "match " << &file - files.data() << ": " << result.reason;
