@@ -481,6 +481,31 @@ TEST_F(Lockstep, AThirdMachinesHelloIsNeverAdopted)
     }
 }
 
+// Asked for the whole match again from ten starts at once, the sequencer
+// answers once, with at most one piece: a peer cannot make it queue megabytes.
+TEST_F(Lockstep, AResendFloodIsServedInBoundedPieces)
+{
+    Make();
+    Run(60000);
+    ASSERT_GT(Host().session.TicksPlayed(), 1000u);
+    std::vector<Protocol::Message> asks;
+    for (std::uint32_t from = 1; from <= 10; ++from)
+    {
+        Protocol::Message ask;
+        ask.type = Protocol::MessageType::ResendFrom;
+        ask.tick = from;
+        asks.push_back(ask);
+    }
+    Forge(0, asks);
+    now += 200;
+    const std::uint64_t before = link.End(0).BytesSent();
+    link.Deliver(now);
+    const std::uint64_t served = link.End(0).BytesSent() - before;
+    EXPECT_GT(served, 0u);
+    // 400 ticks of at most 64 bytes each.
+    EXPECT_LE(served, 400u * 64u);
+}
+
 TEST_F(Lockstep, PassivePauseIsARequestAndQuitTellsTheOtherSide)
 {
     Make();
