@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -79,8 +80,19 @@ TEST(QuitSignal, KilledMidMatchTheNextStartKeepsTheMatch)
     {
         QProcess game;
         ASSERT_TRUE(start(game));
-        // Two seconds idle, then a few seconds of the first match.
-        EXPECT_FALSE(game.waitForFinished(6000)) << game.readAllStandardError().toStdString();
+        // Until the journal of the first match holds an entry past its header.
+        qint64 headerSize = -1;
+        for (int wait = 0; wait < 300 && game.state() == QProcess::Running; ++wait)
+        {
+            const QFileInfoList journals =
+                replays.entryInfoList({QStringLiteral("*.jaxo-journal")}, QDir::Files);
+            if (!journals.isEmpty() && headerSize < 0)
+                headerSize = journals[0].size();
+            else if (!journals.isEmpty() && journals[0].size() > headerSize)
+                break;
+            game.waitForFinished(100);
+        }
+        EXPECT_EQ(game.state(), QProcess::Running) << game.readAllStandardError().toStdString();
         ::kill(static_cast<pid_t>(game.processId()), SIGKILL);
         ASSERT_TRUE(game.waitForFinished(10000));
     }
@@ -105,7 +117,7 @@ TEST(QuitSignal, KilledMidMatchTheNextStartKeepsTheMatch)
             continue;
         }
         ++interrupted;
-        EXPECT_GT(record.ticks, 40u);
+        EXPECT_GE(record.ticks, 40u);
         QProcess verify;
         verify.start(QStringLiteral(JAXO_BINARY), {QStringLiteral("--verify"), replays.filePath(name)});
         ASSERT_TRUE(verify.waitForFinished(60000));

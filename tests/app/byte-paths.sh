@@ -22,7 +22,11 @@ export XDG_CONFIG_HOME="$home/conf$e" XDG_DATA_HOME="$home/data$e" XDG_CACHE_HOM
 # Playing by itself, ended mid-match as a quit does: the match is saved.
 (cd "$assets" && JAXO_AUDIO=off exec "$jaxo" --renderer raster --measure 60 >/dev/null 2>"$home/err") &
 game=$!
-sleep 6
+# Until a match is under way (its journal is there).
+for _ in $(seq 60); do
+  compgen -G "$home/data$e/jaxo/replays/*.jaxo-journal" >/dev/null && break
+  sleep 0.5
+done
 kill -TERM "$game"
 wait "$game"
 status=$?

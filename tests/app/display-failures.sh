@@ -46,7 +46,12 @@ for _ in $(seq 30); do
   DISPLAY=":$number" xdotool search --name '^Jaxo$' >/dev/null 2>&1 && break
   sleep 1
 done
-sleep 4 # textures loaded, the idle start over, a match under way
+# A match under way (its journal is there), textures long loaded.
+for _ in $(seq 60); do
+  compgen -G "$home/data/jaxo/replays/*.jaxo-journal" >/dev/null && break
+  sleep 0.5
+done
+sleep 1
 kill "$xvfb"
 wait "$game"
 status=$?
