@@ -71,6 +71,7 @@ LockstepSession::LockstepSession(CGameWorld& world, CGameInput& input, CMatchRec
                            [this](const std::uint8_t* data, std::size_t size) { return Vet(data, size); }});
     ownStartTimes = recorder.SetStartTimeSource([this] { return startTime + clock / 1000; });
     lastHeard = Now();
+    createdAt = lastHeard;
 }
 
 LockstepSession::~LockstepSession()
@@ -494,6 +495,11 @@ void LockstepSession::Pump(std::int32_t ms, CommandSource* local)
     summary.Flush(t);
     if (!started)
     {
+        if (options.role == Role::Join && t - createdAt > options.joinGiveUpMs)
+        {
+            End("no match with the host after " + std::to_string(options.joinGiveUpMs / 1000) + " s");
+            return;
+        }
         if (transport.Up() && t - lastSent >= kHelloMs)
             SendHello();
         return;

@@ -46,6 +46,8 @@ public:
         // Silence that pauses the match, and silence that ends it.
         int silentAfterMs = 2000;
         int lostAfterMs = 30000;
+        // A joiner whose match has not begun by then gives up.
+        int joinGiveUpMs = 60000;
         // The local monotonic clock in ms; empty: the steady clock.
         std::function<std::int64_t()> now;
     };
@@ -178,6 +180,7 @@ private:
     std::int64_t lastHeard = 0;
     std::int64_t lastSent = 0;
     std::int64_t lastRenewed = 0;
+    std::int64_t createdAt = 0;
     std::int64_t lastResendAsked = -1000000;
     std::int64_t lastResendServed = -1000000;
     std::uint32_t resendAskedFrom = 0;

@@ -302,6 +302,17 @@ TEST_F(Lockstep, AMachineThatIsGoneEndsTheMatchAfterThirtySecondsWithItsReplay)
     EXPECT_EQ(replay->end, MatchEnd::InProgress);
 }
 
+// A joiner whose host never answers (gone, or the wrong address) stops after
+// a minute with one line, rather than "Connecting" for ever.
+TEST_F(Lockstep, AJoinerWithoutAHostGivesUpAfterAMinute)
+{
+    sides[1] = std::make_unique<Side>(Role::Join, link.End(1), now, options[1]);
+    Run(59000);
+    EXPECT_TRUE(Join().ended.empty());
+    Run(62000);
+    EXPECT_EQ(Join().ended, "no match with the host after 60 s");
+}
+
 TEST_F(Lockstep, DifferentBuildsAreRefusedOnBothSides)
 {
     struct Case
