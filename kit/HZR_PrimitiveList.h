@@ -20,6 +20,12 @@ public:
     // The list owns what it is given.
     void Add(HZR_Primitive* primitive) { elements.Add(primitive); }
     int Count() const { return elements.Count(); }
+    // Deletes every element: a level built anew starts from an empty list.
+    void Clear()
+    {
+        while (elements.Count() > 0)
+            elements.RemoveAt(elements.Count() - 1);
+    }
     // Null for an index outside the list.
     HZR_Primitive* Get(int index) const;
 

@@ -14,7 +14,8 @@ namespace Protocol
 {
 
 // Bumped whenever a message or the tick rules change.
-inline constexpr std::uint16_t kVersion = 2;
+// 3: the start state begins with the match choices (level, seed, wind).
+inline constexpr std::uint16_t kVersion = 3;
 // Larger messages are never made, so larger frames are never accepted.
 inline constexpr std::size_t kMaxMessageBytes = 4096;
 inline constexpr std::size_t kMaxNameBytes = 32;

@@ -56,6 +56,8 @@ public:
         return bunch != nullptr;
     }
 
+    bool Choices() { return true; }
+
 private:
     template <class T>
     void Raw(const T& v)
@@ -119,6 +121,8 @@ public:
         while (texts.Count() < count)
             texts.Add(new CGameText());
     }
+
+    bool Choices() { return true; }
 
 private:
     template <class T>

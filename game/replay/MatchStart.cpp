@@ -69,6 +69,8 @@ public:
         return bunch != nullptr;
     }
 
+    bool Choices() { return true; }
+
 private:
     void Words(std::wstring_view words)
     {
@@ -88,7 +90,7 @@ class ReadFields
 {
 public:
     static constexpr bool kPuts = true;
-    explicit ReadFields(BinaryReader& in) : in(in) {}
+    ReadFields(BinaryReader& in, bool withChoices) : in(in), withChoices(withChoices) {}
 
     template <class T>
     void Value(T& v, FieldUse, FieldBounds bounds = {})
@@ -145,6 +147,7 @@ public:
         if (count != texts.Count())
             Fail("texts differ from an idle world's");
     }
+    bool Choices() { return withChoices; }
 
     std::string error;
 
@@ -190,6 +193,7 @@ private:
     }
 
     BinaryReader& in;
+    bool withChoices;
     int field = 0;
 };
 
@@ -235,7 +239,7 @@ void MatchStart::Write(BinaryWriter& out) const
         out.U8(b);
 }
 
-bool MatchStart::Read(BinaryReader& in, std::string& error)
+bool MatchStart::Read(BinaryReader& in, std::string& error, bool withChoices)
 {
     const std::uint32_t size = in.U32();
     const std::uint8_t* data = in.Skip(size);
@@ -247,7 +251,7 @@ bool MatchStart::Read(BinaryReader& in, std::string& error)
     BinaryReader block(data, size);
     CGameWorld world(std::make_unique<SilentSoundSystem>());
     CGameInput input(world);
-    ReadFields reader(block);
+    ReadFields reader(block, withChoices);
     VisitWorldState(reader, world, &input);
     if (!reader.error.empty())
         error = reader.error;

@@ -27,8 +27,9 @@ public:
 
     void Write(BinaryWriter& out) const;
     // Every field within its bounds, a state a match can start from; false
-    // with the reason otherwise.
-    bool Read(BinaryReader& in, std::string& error);
+    // with the reason otherwise. Without choices: laid out before matches
+    // had them (a classic match).
+    bool Read(BinaryReader& in, std::string& error, bool withChoices = true);
     // The hand-made layout of replay formats 1-4.
     bool ReadOld(BinaryReader& in, std::string& error);
 

@@ -126,7 +126,8 @@ bool ReplayFile::Decode(const std::uint8_t* data, std::size_t size, MatchRecord&
     const std::int64_t declaredMs = version >= kTurnsVersion ? body.I64() : 0;
     std::string startError;
     const bool startRead =
-        version >= kListedStartVersion ? r.start.Read(body, startError) : r.start.ReadOld(body, startError);
+        version >= kListedStartVersion ? r.start.Read(body, startError, version >= kChoicesVersion)
+                                       : r.start.ReadOld(body, startError);
     const std::uint32_t streamSize = body.U32();
     const std::uint8_t* stream = body.Skip(streamSize);
     const std::uint32_t turns = version >= kTurnsVersion ? body.U32() : 0;

@@ -26,11 +26,13 @@ public:
     // body ends with the computer player's level and seed; 5: the start
     // state is the world's one list of fields (WorldState.h), as long as it
     // says, so nothing the world holds is left out of it; it may end
-    // Interrupted (kept from the journal of a game that died).
-    static constexpr std::uint16_t kVersion = 5;
+    // Interrupted (kept from the journal of a game that died); 6: that list
+    // begins with the match's choices (level, seed, wind) and the wind's turn.
+    static constexpr std::uint16_t kVersion = 6;
     static constexpr std::uint16_t kTurnsVersion = 3;
     static constexpr std::uint16_t kFirstOwnTrigonometry = 4;
     static constexpr std::uint16_t kListedStartVersion = 5;
+    static constexpr std::uint16_t kChoicesVersion = 6;
     // About seven hours of 25 ms ticks: a verification never runs long.
     static constexpr std::uint32_t kMaxTicks = 1000000;
     // A day of play; a file that says more is refused before any of it is played.

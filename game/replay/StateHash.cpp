@@ -78,6 +78,8 @@ public:
         return bunch != nullptr;
     }
 
+    bool Choices() { return true; }
+
 private:
     StateHash& hash;
 };

@@ -19,9 +19,12 @@ CBanana::CBanana(float x, float y, float z) : HZR_SceneNode(L"SceneNode", nullpt
     SetPrimitive(shape.release());
 }
 
-void CBanana::Fly(float dt)
+void CBanana::Fly(float dt, float wind)
 {
     Vec3 v = GetVelocity();
+    // Still air adds nothing, not even a zero that would turn -0 into +0.
+    if (wind != 0.0f)
+        v.x += wind * dt;
     v.y += -kBananaGravity * dt;
     SetVelocity(v.x, v.y, v.z);
     const float speed = v.Length();

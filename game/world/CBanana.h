@@ -11,8 +11,9 @@ class CBanana : public HZR_SceneNode
 public:
     CBanana(float x, float y, float z);
 
-    // Gravity, move and spin for one tick; the spin is per call, not per second.
-    virtual void Fly(float dt);
+    // Wind (sideways, units/s²), gravity, move and spin for one tick; the
+    // spin is per call, not per second.
+    virtual void Fly(float dt, float wind = 0.0f);
 
     HZR_PrimitiveCircle* circle = nullptr;
     int bunchSize = 0;

@@ -1,26 +1,13 @@
 #include "CGameWorld.h"
 
+#include "CRandom.h"
 #include "GameConstants.h"
+#include "LevelLayout.h"
 #include "HZR_DrawHelper.h"
 #include "SoundSystem.h"
 
 namespace
 {
-
-struct PlatformCorners
-{
-    float x1, y1, x2, y2;
-};
-
-// The ground, then six floating platforms on the left and their mirror
-// images on the right, three rows each.
-constexpr PlatformCorners kPlatforms[] = {
-    {-136.0f, -44.0f, 136.0f, -36.0f}, {-130.0f, -20.0f, -105.0f, -18.0f}, {-90.0f, -20.0f, -65.0f, -18.0f},
-    {-130.0f, 16.0f, -105.0f, 18.0f},  {-110.0f, -2.0f, -85.0f, 0.0f},     {-70.0f, -2.0f, -45.0f, 0.0f},
-    {-90.0f, 16.0f, -65.0f, 18.0f},    {130.0f, -20.0f, 105.0f, -18.0f},   {90.0f, -20.0f, 65.0f, -18.0f},
-    {130.0f, 16.0f, 105.0f, 18.0f},    {110.0f, -2.0f, 85.0f, 0.0f},       {70.0f, -2.0f, 45.0f, 0.0f},
-    {90.0f, 16.0f, 65.0f, 18.0f},
-};
 
 // Music plays on the channel above the effect channels.
 constexpr int kMusicChannel = kEffectChannels;
@@ -55,20 +42,6 @@ CGameWorld::~CGameWorld() = default;
 
 void CGameWorld::BuildLevel()
 {
-    for (const PlatformCorners& c : kPlatforms)
-    {
-        auto* platform = new HZR_PrimitiveRectangleXY();
-        platforms.Add(platform);
-        platform->SetCorners(c.x1, c.y1, 0.0f, c.x2, c.y2, 0.0f);
-    }
-    for (int i = platforms.Count() - 1; i >= 0; --i)
-    {
-        HZR_Primitive* platform = platforms.Get(i);
-        platform->SetShadeMode(1);
-        platform->SetFillColor(HZR_Color::FromRGBA(0, 70, 0, 255));
-        platform->SetShadeColor(HZR_Color::FromRGBA(0, 130, 0, 255));
-    }
-
     worldBox.SetCorners(-kLevelEdge, -kLevelTop, 0.0f, kLevelEdge, 1000.0f, 0.0f);
     SetEditorViewBox(kCloseUpWidth, kCloseUpHeight, 0.0f, 0.0f);
     SetWorldViewBox(2.0f * kLevelEdge, 2.0f * kLevelTop, 0.0f, 0.0f);
@@ -80,16 +53,11 @@ void CGameWorld::BuildLevel()
     background.SetVisible(true);
 
     hero1 = std::make_unique<CHero>();
-    PlaceHero(*hero1, 1.0f, -112.0f, kFloorY, hero1Start);
-    // The second hero is mirrored to face the first.
     hero2 = std::make_unique<CHero>();
-    PlaceHero(*hero2, -1.0f, 112.0f, kFloorY, hero2Start);
     hero1Body = hero1->body;
     hero2Body = hero2->body;
 
     rock = std::make_unique<HZR_PrimitiveCircle>();
-    rock->SetCenter(0.0f, -27.0f, 0.0f);
-    rock->SetRadius(40.0f);
     rock->SetFillColor(HZR_Color::FromRGBA(50, 50, 50, 255));
     rock->SetShadeColor(HZR_Color::FromRGBA(150, 150, 150, 255));
     rock->SetShadeMode(1);
@@ -97,12 +65,57 @@ void CGameWorld::BuildLevel()
     rock->SetTextureName(L"rock.jpg");
     rock->SetShowBounds(false);
     rock->SetVisible(true);
+    PlaceLevel(LevelLayout::Classic());
 
     aimMarker.SetFillColor(HZR_Color::FromRGBA(100, 0, 0, 255));
     aimMarker.SetShadeColor(HZR_Color::FromRGBA(255, 0, 0, 255));
     aimMarker.SetRadius(1.0f);
     aimMarker.SetShadeMode(1);
     aimMarker.SetVisible(false);
+}
+
+void CGameWorld::PlaceLevel(const LevelLayout& level)
+{
+    platforms.Clear();
+    for (int i = 0; i < level.platformCount; ++i)
+    {
+        const LevelLayout::Platform& c = level.platforms[i];
+        auto* platform = new HZR_PrimitiveRectangleXY();
+        platforms.Add(platform);
+        platform->SetCorners(c.x1, c.y1, 0.0f, c.x2, c.y2, 0.0f);
+        platform->SetShadeMode(1);
+        platform->SetFillColor(HZR_Color::FromRGBA(0, 70, 0, 255));
+        platform->SetShadeColor(HZR_Color::FromRGBA(0, 130, 0, 255));
+    }
+    PlaceHero(*hero1, 1.0f, level.start1X, level.start1Y, hero1Start);
+    // The second hero is mirrored to face the first.
+    PlaceHero(*hero2, -1.0f, level.start2X, level.start2Y, hero2Start);
+    rock->SetCenter(level.rockX, level.rockY, 0.0f);
+    rock->SetRadius(level.rockRadius);
+}
+
+void CGameWorld::Choose(const MatchChoices& chosen)
+{
+    if (chosen == choices)
+        return;
+    const bool sameLevel = chosen.level == choices.level &&
+                           (chosen.level == LevelKind::Classic || chosen.seed == choices.seed);
+    choices = chosen;
+    if (!sameLevel)
+        PlaceLevel(LevelLayout::For(choices));
+}
+
+float CGameWorld::Wind() const
+{
+    if (choices.wind == WindKind::Still)
+        return 0.0f;
+    // Each pair of turns shares a strength, mirrored for the second hero, so
+    // both sides meet the same winds.
+    const std::uint64_t pair = static_cast<std::uint64_t>(windTurn / 2);
+    CRandom random((static_cast<std::uint64_t>(static_cast<std::uint32_t>(choices.seed)) << 24) ^
+                   (0x57494E44ull + pair * 0x9E3779B97F4A7C15ull));
+    const float strength = static_cast<float>(random.Between(-kWindSteps, kWindSteps)) * kWindStep;
+    return playerOneTurn ? strength : -strength;
 }
 
 void CGameWorld::StartSound()

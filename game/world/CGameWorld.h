@@ -12,6 +12,7 @@
 #include "HZR_PrimitiveList.h"
 #include "HZR_PrimitiveRectangleXY.h"
 #include "HZR_Transform.h"
+#include "MatchChoices.h"
 #include "SoundHandle.h"
 #include "Vec3.h"
 
@@ -22,6 +23,7 @@
 
 class BoundingCircle;
 class HZR_DrawHelper;
+struct LevelLayout;
 class SoundSystem;
 
 // The whole game: level, heroes, banana, aiming aids, texts, sounds and the
@@ -53,6 +55,13 @@ public:
     void Update(std::int32_t milliseconds);
     // Keeps the editor view's rectangle inside the world view's.
     void ClampEditorView();
+
+    // The level and wind of the matches to come: a new level is built and
+    // the heroes stand at its start spots (Reset places them again).
+    void Choose(const MatchChoices& chosen);
+    // The sideways acceleration on the flying bunch this turn, units/s²
+    // (positive to the right); 0 with still wind.
+    float Wind() const;
 
     // A fresh match in Idle with player 1 to move.
     void Reset();
@@ -105,6 +114,10 @@ public:
 
     // Where the world's status messages go; unconnected, they go nowhere.
     std::function<void(const std::wstring&)> statusOut;
+    // Set through Choose, which builds the level they name.
+    MatchChoices choices;
+    // Turns begun since the match started: the wind's place in its sequence.
+    std::int32_t windTurn = 0;
     Vec3 launchVelocity;
     HZR_PointerArray<CGameText*> texts;
     HZR_PrimitiveCircle aimMarker;
@@ -139,6 +152,8 @@ public:
 
 private:
     void BuildLevel();
+    // Platforms, rock and start spots; the heroes stand at the start spots.
+    void PlaceLevel(const LevelLayout& level);
     void StartSound();
     // Everything after the texts for one step of dt (at most one step
     // length); false when the movement phase has just ended, which skips the

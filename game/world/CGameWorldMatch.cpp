@@ -43,6 +43,7 @@ void CGameWorld::Reset()
     throwing = false;
     HideAimMarker();
     playerOneTurn = true;
+    windTurn = 0;
     Say(L"Select Opponent and Press Start to Begin");
     hero1->SetTransform(hero1Start);
     hero2->SetTransform(hero2Start);
@@ -138,6 +139,7 @@ void CGameWorld::NextTurn()
     const bool nextCanThrow = next->bananas > 0 || ActiveHero()->bananas <= 0;
     if (nextCanThrow)
         playerOneTurn = !playerOneTurn;
+    ++windTurn;
     CloseUpOnActiveHero();
     if (hero1->bananas <= 0 && hero2->bananas <= 0)
     {

@@ -117,7 +117,7 @@ void CGameWorld::LandHeroes(const BoundingCircle& c1, const BoundingCircle& c2)
 bool CGameWorld::UpdateBanana(float dt, const BoundingCircle& c1, const BoundingCircle& c2)
 {
     bool hit = false;
-    banana->Fly(dt);
+    banana->Fly(dt, Wind());
     Vec3 p = banana->circle->GetBounds().GetCenter();
     banana->PointToWorld(p);
     BoundingCircle cb = banana->circle->GetBounds();

@@ -46,6 +46,10 @@ inline constexpr float kPowerRate = 4.0f;
 // Downward acceleration of a flying bunch and of a hero, units/s².
 inline constexpr float kBananaGravity = 20.0f;
 inline constexpr float kHeroGravity = 15.0f;
+// Changing wind: a sideways acceleration on the flying bunch of up to
+// kWindSteps steps of kWindStep units/s² either way.
+inline constexpr float kWindStep = 0.1f;
+inline constexpr std::int32_t kWindSteps = 30;
 // Sideways speed a steering key adds to the flying bunch per tick.
 inline constexpr float kSteeringStep = 0.4f;
 

@@ -22,6 +22,7 @@
 //   void Name(std::wstring& name);     // a texture name
 //   bool Bunch(std::unique_ptr<CBanana>& bunch); // is there one (made or dropped by a putter)
 //   void Resize(HZR_PointerArray<CGameText*>& texts, std::int32_t count); // putters only
+//   bool Choices();                    // false: the fields come from before match choices
 // World and Input (a CGameInput, or null) are const for visitors that only read.
 
 // Hashed fields make the state hash, in this order: replays already recorded
@@ -41,6 +42,11 @@ struct FieldBounds
 };
 inline constexpr FieldBounds kStates{0, static_cast<double>(GameState::GameOver)};
 inline constexpr std::int32_t kMaxTexts = 64;
+inline constexpr FieldBounds kLevelKinds{0, static_cast<double>(LevelKind::Random)};
+inline constexpr FieldBounds kWindKinds{0, static_cast<double>(WindKind::Changing)};
+inline constexpr FieldBounds kSeeds{-2147483648.0, 2147483647.0};
+// Every turn throws at least one banana.
+inline constexpr FieldBounds kWindTurns{0, 2.0 * kStartBananas};
 
 namespace world_state
 {
@@ -116,6 +122,21 @@ void VisitWorldState(F& f, World& w, Input* input)
 {
     using namespace world_state;
     static_assert(F::kPuts == !std::is_const_v<World>, "a putter needs a world it may change");
+
+    // The match's choices first, so a world put in them has built their level
+    // before its heroes are placed. A classic match hashes as it did before
+    // there were choices; starts stored before then have none.
+    if (f.Choices())
+    {
+        const FieldUse use = w.choices.IsClassic() ? FieldUse::Kept : FieldUse::Hashed;
+        MatchChoices chosen = w.choices;
+        f.Value(chosen.level, use, kLevelKinds);
+        f.Value(chosen.seed, use, kSeeds);
+        f.Value(chosen.wind, use, kWindKinds);
+        if constexpr (F::kPuts)
+            w.Choose(chosen);
+        f.Value(w.windTurn, use, kWindTurns);
+    }
 
     VisitHero(f, *w.hero1);
     VisitHero(f, *w.hero2);

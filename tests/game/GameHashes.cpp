@@ -1,5 +1,6 @@
 // Plays the same random matches on every run, computer against computer at
-// random levels with random tick lengths, and writes each tick's state hash
+// random levels with random tick lengths, every other one on a generated
+// level with changing wind, and writes each tick's state hash
 // (8 bytes, little-endian) to the file named: builds, compilers and
 // machines that play the game alike write the same bytes.
 //   game_hashes FILE [matches]
@@ -59,6 +60,12 @@ int main(int argc, char** argv)
         CComputerPlayer two(2, levelTwo, seedTwo);
         CGameWorld world(std::make_unique<SilentSoundSystem>());
         CGameInput input(world);
+        if (m % 2 == 1)
+        {
+            const auto seed = static_cast<std::int32_t>(random.Next());
+            world.Choose({LevelKind::Random, seed, WindKind::Changing});
+            world.Reset();
+        }
         input.ApplyEvent({CommandType::StartReset});
         for (int tick = 0; tick < kMaxTicks && world.state != GameState::GameOver && written; ++tick)
         {

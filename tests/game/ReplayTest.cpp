@@ -78,6 +78,17 @@ struct History
 
 // Whatever happened before a Start, the match replays bit for bit.
 const History kHistories[] = {
+    {"a generated level with changing wind, to a winner",
+     [](Recording& r)
+     {
+         r.game.World().Choose({LevelKind::Random, 1234567, WindKind::Changing});
+         r.game.World().Reset();
+         r.game.World().playerOneTurn = false;
+         r.game.Tick();
+         r.game.Start();
+         r.PlayUntilGameOver();
+     },
+     {MatchEnd::GameOver}},
     {"fresh world to a winner",
      [](Recording& r)
      {
@@ -186,6 +197,29 @@ TEST(Replay, RecordedMatchesReplayExactly)
             EXPECT_TRUE(result.matches) << result.reason;
         }
     }
+}
+
+// The choices travel in the start: a fresh world put in it plays the same level and wind.
+TEST(Replay, TheStartCarriesTheLevelAndWind)
+{
+    const MatchChoices chosen{LevelKind::Random, -99, WindKind::Changing};
+    Recording r;
+    r.game.World().Choose(chosen);
+    r.game.World().Reset();
+    r.game.Tick();
+    r.game.Start();
+    r.game.PlayMissingTurn();
+    r.Reset();
+    r.game.Tick();
+    ASSERT_EQ(r.files.size(), 1u);
+    MatchRecord record;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Decode(r.files[0].data(), r.files[0].size(), record, error)) << error;
+    GameDriver fresh;
+    ASSERT_TRUE(record.start.ApplyTo(fresh.World(), fresh.Input()));
+    EXPECT_EQ(fresh.World().choices, chosen);
+    EXPECT_EQ(fresh.World().platforms.Count(), r.game.World().platforms.Count());
+    EXPECT_TRUE(CReplayVerifier::Run(record).matches);
 }
 
 // A match kept mid-match (as Ctrl+S does) ends InProgress, goes through a
@@ -883,6 +917,43 @@ Bytes EncodeFormat1(const MatchRecord& record)
     f.U64(0);
     Rechecksum(file);
     return file;
+}
+
+// A file of format 5, whose start had no choices, still reads and verifies
+// as the classic match it was.
+TEST(ReplayFile, Format5FilesStillVerify)
+{
+    Recording r;
+    r.game.Start();
+    r.game.PlayHittingTurn(2);
+    r.game.PlayMissingTurn();
+    r.Reset();
+    r.game.Tick();
+    ASSERT_EQ(r.files.size(), 1u);
+    Bytes old = r.files[0];
+    // Magic, version and body length; mode, end, start time, ticks and play
+    // time; then the start's length and its fields, the choices first.
+    constexpr std::size_t kStartLength = 8 + 2 + 4 + 1 + 1 + 8 + 4 + 8;
+    constexpr std::size_t kChoiceBytes = 1 + 4 + 1 + 4;
+    const auto u32At = [&](std::size_t at)
+    { return static_cast<std::uint32_t>(old[at] | old[at + 1] << 8 | old[at + 2] << 16 | old[at + 3] << 24); };
+    const auto putU32 = [&](std::size_t at, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            old[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    old.erase(old.begin() + kStartLength + 4, old.begin() + kStartLength + 4 + kChoiceBytes);
+    putU32(kStartLength, u32At(kStartLength) - kChoiceBytes);
+    putU32(10, u32At(10) - kChoiceBytes);
+    old[8] = 5;
+    Rechecksum(old);
+
+    MatchRecord back;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Decode(old.data(), old.size(), back, error)) << error;
+    EXPECT_EQ(back.formatVersion, 5);
+    const CReplayVerifier::Result result = CReplayVerifier::Run(back);
+    EXPECT_TRUE(result.matches) << result.reason;
 }
 
 // A file of the first format still reads and verifies; its stalls kept at

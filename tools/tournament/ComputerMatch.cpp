@@ -19,9 +19,10 @@ double CpuSeconds()
 }
 } // namespace
 
-ComputerMatch::ComputerMatch(ComputerLevel one, ComputerLevel two, std::uint64_t seed, bool randomTicks)
+ComputerMatch::ComputerMatch(ComputerLevel one, ComputerLevel two, std::uint64_t seed, bool randomTicks,
+                             const MatchChoices& choices, bool twoFirst)
     : players{CComputerPlayer(1, one, seed * 2 + 1), CComputerPlayer(2, two, seed * 2 + 2)},
-      tickLengths(seed), randomTicks(randomTicks)
+      tickLengths(seed), randomTicks(randomTicks), choices(choices), twoFirst(twoFirst)
 {
 }
 
@@ -31,6 +32,9 @@ ComputerMatch::Result ComputerMatch::Play(int maxTicks)
 {
     world = std::make_unique<CGameWorld>(std::make_unique<SilentSoundSystem>());
     input = std::make_unique<CGameInput>(*world);
+    world->Choose(choices);
+    world->Reset();
+    world->playerOneTurn = !twoFirst;
 
     Result result;
     input->ApplyEvent({CommandType::StartReset});

@@ -2,6 +2,7 @@
 
 #include "CComputerPlayer.h"
 #include "CRandom.h"
+#include "MatchChoices.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,8 +38,10 @@ public:
         std::vector<int> turnTicks;
     };
 
-    // randomTicks: each tick lasts 5 to 90 ms instead of 25.
-    ComputerMatch(ComputerLevel one, ComputerLevel two, std::uint64_t seed, bool randomTicks);
+    // randomTicks: each tick lasts 5 to 90 ms instead of 25. On the level
+    // and wind chosen; twoFirst: player 2 moves first.
+    ComputerMatch(ComputerLevel one, ComputerLevel two, std::uint64_t seed, bool randomTicks,
+                  const MatchChoices& choices = {}, bool twoFirst = false);
     ~ComputerMatch();
 
     Result Play(int maxTicks);
@@ -49,4 +52,6 @@ private:
     CComputerPlayer players[2];
     CRandom tickLengths;
     bool randomTicks;
+    MatchChoices choices;
+    bool twoFirst;
 };

@@ -1,9 +1,13 @@
 // Computer players against each other, headless, from the start positions:
 // each level against the one below it, then matches at random levels and
-// tick lengths that must all end. Prints the ladder's figures one per line,
-// fields apart by spaces, and exits with 1 when a figure misses its target.
-//   jaxo_tournament [matches]      (200 per pairing unless given)
+// tick lengths that must all end; the same ladder on generated levels with
+// changing wind, who wins there among Experts, and generated levels played
+// by their check. Prints the figures one per line, fields apart by spaces,
+// and exits with 1 when a figure misses its target.
+//   jaxo_tournament [matches] [levels]   (200 per pairing, 10000 levels unless given)
+//   jaxo_tournament --levels [count]     (the generated levels alone)
 #include "ComputerMatch.h"
+#include "LevelSurvey.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,7 +28,13 @@ const ComputerLevel kLadder[kLevels] = {ComputerLevel::Easy, ComputerLevel::Norm
 const char* const kNames[kLevels] = {"Easy", "Normal", "Hard", "Expert"};
 // Per level, the share of throws that should hit, in percent.
 const double kHitRange[kLevels][2] = {{10.0, 25.0}, {30.0, 50.0}, {55.0, 75.0}, {90.0, 100.0}};
+// On generated levels with changing wind the Expert may miss a little more.
+const double kRandomHitRange[kLevels][2] = {{10.0, 25.0}, {30.0, 50.0}, {55.0, 75.0}, {85.0, 100.0}};
 constexpr double kBeatsBelow = 65.0;
+constexpr double kFirstMoverRange[2] = {35.0, 65.0};
+constexpr int kFirstMoverMatches = 400;
+constexpr double kMostLevelMicroseconds = 1000.0;
+const char* const kRandomPrefix = "Random levels, changing wind: ";
 constexpr double kMinAimSeconds = 1.0;
 constexpr double kMaxTurnSeconds = 3.0;
 
@@ -48,11 +58,92 @@ struct LevelTally
     int bananas = 0;
 };
 
+// A generated level and changing wind from one seed.
+MatchChoices RandomChoices(std::uint64_t seed)
+{
+    return {LevelKind::Random, static_cast<std::int32_t>(CRandom(seed).Next()), WindKind::Changing};
+}
+
+// The ladder on generated levels with changing wind, each match a new level.
+void RandomLadder(int matches, std::vector<std::string>& missed)
+{
+    LevelTally tally[kLevels];
+    int wins[kLevels] = {};
+    for (int upper = 1; upper < kLevels; ++upper)
+    {
+        for (int i = 0; i < matches; ++i)
+        {
+            const bool upperFirst = i % 2 == 0;
+            const auto seed = static_cast<std::uint64_t>(7000000 + upper * 100000 + i);
+            ComputerMatch match(kLadder[upper - 1], kLadder[upper], seed, false, RandomChoices(seed), upperFirst);
+            const ComputerMatch::Result r = match.Play(kMaxTicks);
+            wins[upper] += r.winner == 2 ? 1 : 0;
+            const int level[2] = {upper - 1, upper};
+            for (int p = 0; p < 2; ++p)
+            {
+                tally[level[p]].throws += r.throws[p];
+                tally[level[p]].hits += r.hits[p];
+            }
+        }
+    }
+    std::printf("%sHit rate per throw ", kRandomPrefix);
+    for (int l = 0; l < kLevels; ++l)
+    {
+        const double rate = Percent(tally[l].hits, tally[l].throws);
+        std::printf("  %s %.1f %%", kNames[l], rate);
+        if (rate < kRandomHitRange[l][0] || rate > kRandomHitRange[l][1])
+            missed.push_back(std::string(kRandomPrefix) + kNames[l] + " hit rate");
+    }
+    std::printf("\n");
+    for (int upper = 1; upper < kLevels; ++upper)
+    {
+        const std::string pairing = std::string(kNames[upper]) + " beats " + kNames[upper - 1];
+        const double rate = Percent(wins[upper], matches);
+        std::printf("%s%s %.1f %% of %d matches\n", kRandomPrefix, pairing.c_str(), rate, matches);
+        if (rate < kBeatsBelow)
+            missed.push_back(kRandomPrefix + pairing);
+    }
+
+    int firstWins = 0;
+    for (int i = 0; i < kFirstMoverMatches; ++i)
+    {
+        const auto seed = static_cast<std::uint64_t>(9000000 + i);
+        const bool twoFirst = i % 2 == 1;
+        ComputerMatch match(ComputerLevel::Expert, ComputerLevel::Expert, seed, false, RandomChoices(seed),
+                            twoFirst);
+        firstWins += match.Play(kMaxTicks).winner == (twoFirst ? 2 : 1) ? 1 : 0;
+    }
+    const double first = Percent(firstWins, kFirstMoverMatches);
+    std::printf("%sFirst mover wins %.1f %% of %d Expert matches\n", kRandomPrefix, first, kFirstMoverMatches);
+    if (first < kFirstMoverRange[0] || first > kFirstMoverRange[1])
+        missed.push_back(std::string(kRandomPrefix) + "first mover");
+}
+
+void CheckLevels(int count, std::vector<std::string>& missed)
+{
+    const LevelSurvey survey = SurveyLevels(1, count, true);
+    std::printf("Generated levels checked  %d of %d playable and fair  (median %.0f \xC2\xB5s each, slowest %.0f)\n",
+                survey.fair, survey.checked, survey.medianMicroseconds, survey.slowestMicroseconds);
+    if (survey.fair != survey.checked)
+        missed.push_back("generated levels");
+    if (survey.medianMicroseconds > kMostLevelMicroseconds)
+        missed.push_back("level generation time");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Only the generated levels, for whoever changes the generator.
+    if (argc > 1 && std::string(argv[1]) == "--levels")
+    {
+        const int levels = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
+        std::vector<std::string> missed;
+        CheckLevels(levels, missed);
+        return missed.empty() ? 0 : 1;
+    }
     const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int levels = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
 
     LevelTally tally[kLevels];
     int wins[kLevels] = {};
@@ -145,6 +236,8 @@ int main(int argc, char** argv)
                 matches, stalls);
     if (stalls > 0)
         missed.push_back("stalls");
+    RandomLadder(matches, missed);
+    CheckLevels(levels, missed);
     if (missed.empty())
         std::printf("Every target met\n");
     for (const std::string& m : missed)
