@@ -351,6 +351,8 @@ void LockstepSession::OnStart(const Message& m)
         End("the host's start state is damaged" + (error.empty() ? std::string() : ": " + error));
         return;
     }
+    // The host's level and wind with it: the replay starts where the host's does.
+    recorder.RetakeStart();
     Begin(m.startTime);
 }
 
@@ -363,6 +365,7 @@ void LockstepSession::Begin(std::int64_t start)
         if (world.state == GameState::Idle)
             world.CloseUpOnActiveHero();
         initialState = MatchStart::Capture(world, input);
+        recorder.RetakeStart();
     }
     started = true;
     startTime = start;

@@ -76,6 +76,12 @@ void CMatchRecorder::AfterTick()
     wasRunning = running;
 }
 
+void CMatchRecorder::RetakeStart()
+{
+    if (!recording)
+        start.Take(world, input);
+}
+
 void CMatchRecorder::Begin()
 {
     recording = true;

@@ -28,6 +28,9 @@ public:
 
     // After each CGameInput::ApplyTick.
     void AfterTick();
+    // The world was put in a state between ticks (the host's start, a new
+    // level): a match starting next tick begins there. Ignored while recording.
+    void RetakeStart();
     // Told of each match as it ends.
     void SetFinished(std::function<void(const MatchRecord&)> sink) { finished = std::move(sink); }
     // Told as a match is played, for its journal (MatchJournal): its header

@@ -187,6 +187,19 @@ TEST_F(Lockstep, WholeMatchesThroughAFaultyLinkGiveOneVerifiedReplay)
     }
 }
 
+// The host's level and wind reach the other machine with the start: both
+// play the same generated level and winds, and keep the same replay.
+TEST_F(Lockstep, TheHostsLevelAndWindPlayOnBothMachines)
+{
+    Make();
+    const MatchChoices chosen{LevelKind::Random, 4242, WindKind::Changing};
+    Host().world.Choose(chosen);
+    Host().world.Reset();
+    Run(now + kMatchLimitMs);
+    ExpectSameVerifiedReplays();
+    EXPECT_EQ(Join().world.choices, chosen);
+}
+
 // A host window that has not ticked before its match still opens the first
 // turn's close-up on player 1, as a window that idled would, on both machines.
 TEST_F(Lockstep, TheFirstTurnOpensOnPlayerOne)
