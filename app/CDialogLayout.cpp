@@ -81,6 +81,11 @@ const ControlEntry controlTable[] = {
     {IdMute, Kind::CheckBox, "Mute (M)", 473, 208, 60, 10},
     {IdGuidance, Kind::CheckBox, "Guidance (F1)", 339, 190, 56, 10},
     {IdAimHelp, Kind::ComboBox, "Aim help", 405, 188, 58, 13},
+    {IdChoiceGroup, Kind::GroupBox, "Level and Wind", 516, 46, 55, 80},
+    {IdLevelChoice, Kind::ComboBox, "Level", 519, 57, 49, 13},
+    {IdLevelCode, Kind::Edit, "", 519, 73, 49, 13},
+    {IdWindChoice, Kind::ComboBox, "Wind", 519, 92, 49, 13},
+    {IdSessionScore, Kind::Label, "", 519, 130, 50, 10},
 };
 
 constexpr int dialogWidthUnits = 573;

@@ -6,6 +6,7 @@
 #include "GameConstants.h"
 #include "HZRD3D_DrawHelper.h"
 #include "HZR_WindowHandler.h"
+#include "WindReadOut.h"
 #include "WindowRef.h"
 
 #include <algorithm>
@@ -105,6 +106,13 @@ void CGuideOverlay::DrawLine(const HZR_WindowHandler& view, const std::wstring& 
 void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view, HZRD3D_DrawHelper& helper)
 {
     drawHelper = &helper;
+    // Changing wind is part of the game, shown with or without guidance.
+    if (world.choices.wind == WindKind::Changing && world.state != GameState::Idle)
+    {
+        const int size = TextSize(view);
+        DrawLine(view, L"Wind " + WindReadOut(world), scaleColor, view.GetWindow().ClientWidth() - 4 * size,
+                 2 * size + 8, size);
+    }
     if (!guidance)
     {
         return;
@@ -149,8 +157,9 @@ void CGuideOverlay::DrawCounters(const HZR_WindowHandler& view)
     const int height = view.GetWindow().ClientHeight();
     wchar_t line[160];
     std::swprintf(line, sizeof line / sizeof line[0],
-                  L"%ls: health %d, bananas %d      Wind 5.00      %ls: health %d, bananas %d",
+                  L"%ls: health %d, bananas %d      Wind %ls      %ls: health %d, bananas %d",
                   turn.ComputerOpponent() ? L"You" : L"Player 1", world.hero1->health, world.hero1->bananas,
+                  WindReadOut(world).c_str(),
                   turn.ComputerOpponent() ? L"Computer" : L"Player 2", world.hero2->health,
                   world.hero2->bananas);
     DrawLine(view, line, scaleColor, width / 2, height - size, size);

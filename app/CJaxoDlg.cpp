@@ -131,6 +131,10 @@ int CJaxoDlg::DoModal()
 bool CJaxoDlg::OnInitDialog()
 {
     setWindowIcon(appIcon);
+    choicePanel.Attach(qobject_cast<QComboBox*>(GetControl(IdLevelChoice)),
+                       qobject_cast<QComboBox*>(GetControl(IdWindChoice)),
+                       qobject_cast<QLineEdit*>(GetControl(IdLevelCode)), qobject_cast<QLabel*>(GetControl(IdWind)),
+                       qobject_cast<QLabel*>(GetControl(IdSessionScore)));
     soundPanel.Attach(qobject_cast<QSlider*>(GetControl(IdMusicVolume)),
                       qobject_cast<QSlider*>(GetControl(IdEffectsVolume)),
                       qobject_cast<QCheckBox*>(GetControl(IdMute)));
@@ -237,6 +241,7 @@ void CJaxoDlg::OnTimer()
                        network ? network->Name(2) : std::wstring());
     turnGuide.AfterTick();
     throwTrail.AfterTick(!ComputerTurn());
+    choicePanel.AfterTick(!tickDriver && !network);
     ShowCounters();
     ShowButtons();
     editorHandler.SetWorldBounds(world.editorViewBox);

@@ -5,6 +5,7 @@
 #include "CGameSettings.h"
 #include "CGuideOverlay.h"
 #include "CKeyboardInput.h"
+#include "CMatchChoicePanel.h"
 #include "CMatchRecorder.h"
 #include "CSoundPanel.h"
 #include "CThrowTrail.h"
@@ -108,6 +109,8 @@ public:
     CEditorHandler editorHandler;
     const CTurnGuide& TurnGuide() const { return turnGuide; }
     const CThrowTrail& ThrowTrail() const { return throwTrail; }
+    // Level and wind between matches; false for a level code that is none.
+    bool PlayLevelCode(const QString& code) { return choicePanel.PlayCode(code); }
 
 protected:
     // Esc and the close box quit as Exit does.
@@ -157,6 +160,7 @@ private:
     bool enterHeld = false;
     CGameSettings settings;
     CSoundPanel soundPanel{world, settings};
+    CMatchChoicePanel choicePanel{world};
     CTurnGuide turnGuide{world, settings};
     CThrowTrail throwTrail{world};
     CGuideOverlay guideOverlay{world, turnGuide, throwTrail};

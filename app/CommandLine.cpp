@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "LevelCode.h"
+
 #include <QCommandLineParser>
 
 #include <algorithm>
@@ -56,9 +58,13 @@ struct Parser
                                              "for TLS (port 8883 unless given), mqtt://HOST[:PORT] for plain "
                                              "(1883); a bare HOST[:PORT] is TLS on port 8883 only."),
                               QStringLiteral("BROKER")};
+    QCommandLineOption level{QStringLiteral("level"),
+                             QStringLiteral("Play the Random level of that CODE (as shown in the window, "
+                                            "e.g. K7QF-2MXA) again."),
+                             QStringLiteral("CODE")};
     QCommandLineOption probe{QStringLiteral("probe-opengl")};
-    const std::vector<const QCommandLineOption*> all{&help,   &version, &measure, &renderer, &replay,
-                                                     &verify, &host,    &join,    &broker,   &probe};
+    const std::vector<const QCommandLineOption*> all{&help, &version, &measure, &renderer, &replay, &verify,
+                                                     &host, &join,    &broker,  &level,    &probe};
 
     Parser()
     {
@@ -192,6 +198,17 @@ CommandLineResult ParseCommandLine(const QStringList& arguments)
         (parser.parser.isSet(parser.verify) && result.options.verifyFile.isEmpty()))
     {
         return UsageError(parser, QStringLiteral("--replay and --verify need a file name or a replay code"));
+    }
+    if (parser.parser.isSet(parser.level))
+    {
+        const QString code = parser.parser.value(parser.level);
+        std::int32_t seed = 0;
+        if (!SeedOfLevelCode(code.toStdString(), seed))
+        {
+            return UsageError(parser, QStringLiteral("--level takes a level code such as K7QF-2MXA, not '%1'")
+                                          .arg(code.left(20)));
+        }
+        result.options.levelCode = code;
     }
     result.options.probeOpenGl = parser.parser.isSet(parser.probe);
     return result;

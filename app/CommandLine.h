@@ -20,6 +20,8 @@ struct CommandLineOptions
     QString hostPort;
     QString joinTarget;
     QString broker;
+    // A Random level's code (checked) to play first; empty for none.
+    QString levelCode;
     // Run as the child that looks at the machine's OpenGL, nothing else.
     bool probeOpenGl = false;
 };

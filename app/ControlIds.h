@@ -24,6 +24,11 @@ enum ControlId : int
     IdGuidance = 1018,
     IdAimHelp = 1019,
     IdModeNetwork = 1020,
+    IdChoiceGroup = 1021,
+    IdLevelChoice = 1022,
+    IdLevelCode = 1023,
+    IdWindChoice = 1024,
+    IdSessionScore = 1025,
     // Captions and frames nobody addresses.
     IdNone = -1,
 };

@@ -238,6 +238,8 @@ int main(int argc, char* argv[])
                                  SafeFile::Escaped(settings.ReadError()).c_str());
                 }
                 dialog.UseSettings(std::move(settings));
+                if (!options.levelCode.isEmpty())
+                    dialog.PlayLevelCode(options.levelCode);
                 if (options.measureSeconds > 0.0)
                 {
                     measure = std::make_unique<CMatchMeasure>(dialog, app.gameWorld, options.measureSeconds,

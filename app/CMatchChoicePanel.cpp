@@ -1,0 +1,166 @@
+#include "CMatchChoicePanel.h"
+
+#include "CGameWorld.h"
+#include "LevelCode.h"
+#include "WindReadOut.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSignalBlocker>
+
+CMatchChoicePanel::CMatchChoicePanel(CGameWorld& world) : world(world) {}
+
+void CMatchChoicePanel::Attach(QComboBox* level, QComboBox* wind, QLineEdit* code, QLabel* windText, QLabel* score)
+{
+    levelBox = level;
+    windBox = wind;
+    codeEdit = code;
+    windLabel = windText;
+    scoreLabel = score;
+    if (levelBox)
+    {
+        levelBox->clear();
+        levelBox->addItems({QStringLiteral("Classic"), QStringLiteral("Random")});
+        levelBox->setToolTip(QStringLiteral("Level. Classic: the thirteen platforms around the rock.\n"
+                                            "Random: a new level for each match; its code plays it again."));
+        connect(levelBox, &QComboBox::currentIndexChanged, this, &CMatchChoicePanel::OnLevel);
+    }
+    if (windBox)
+    {
+        windBox->clear();
+        windBox->addItems({QStringLiteral("Still"), QStringLiteral("Changing")});
+        windBox->setToolTip(QStringLiteral("Wind. Still: nothing moves the bananas. Changing: each turn a new wind pushes the bananas in flight."));
+        connect(windBox, &QComboBox::currentIndexChanged, this, &CMatchChoicePanel::OnWind);
+    }
+    if (codeEdit)
+    {
+        codeEdit->setPlaceholderText(QStringLiteral("Level code"));
+        codeEdit->setToolTip(QStringLiteral("A Random level's code: type one and press Enter to play it again."));
+        connect(codeEdit, &QLineEdit::returnPressed, this, &CMatchChoicePanel::OnCode);
+    }
+    Show();
+}
+
+bool CMatchChoicePanel::PlayCode(const QString& code)
+{
+    std::int32_t seed = 0;
+    if (!SeedOfLevelCode(code.toStdString(), seed))
+        return false;
+    Choose({LevelKind::Random, seed, world.choices.wind});
+    return true;
+}
+
+void CMatchChoicePanel::AfterTick(bool local)
+{
+    const bool running = world.MatchRunning();
+    const bool over = world.state == GameState::GameOver;
+    if (over && !wasOver)
+    {
+        if (world.hero2->health <= 0)
+            ++wins[0];
+        else if (world.hero1->health <= 0)
+            ++wins[1];
+    }
+    // Back between matches: a Random level is new for the next match, and
+    // its first mover the one who moved second last time.
+    if (local && wasRunning && !running && world.choices.level == LevelKind::Random)
+    {
+        ++randomMatches;
+        MatchChoices next = world.choices;
+        next.seed = NewSeed();
+        world.Choose(next);
+        world.playerOneTurn = randomMatches % 2 == 0;
+    }
+    wasRunning = running;
+    wasOver = over;
+    Show();
+}
+
+void CMatchChoicePanel::OnLevel(int index)
+{
+    MatchChoices chosen = world.choices;
+    chosen.level = index == 1 ? LevelKind::Random : LevelKind::Classic;
+    if (chosen.level == LevelKind::Random)
+        chosen.seed = NewSeed();
+    Choose(chosen);
+}
+
+void CMatchChoicePanel::OnWind(int index)
+{
+    MatchChoices chosen = world.choices;
+    chosen.wind = index == 1 ? WindKind::Changing : WindKind::Still;
+    // Classic with changing wind still needs a seed for the winds.
+    if (chosen.wind == WindKind::Changing && chosen.level == LevelKind::Classic)
+        chosen.seed = NewSeed();
+    Choose(chosen);
+}
+
+void CMatchChoicePanel::OnCode()
+{
+    if (!codeEdit)
+        return;
+    if (!PlayCode(codeEdit->text()))
+        world.Say(L"Not a level code: " + codeEdit->text().left(20).toStdWString() +
+                  L" (eight letters and digits, as K7QF-2MXA)");
+    codeEdit->clearFocus();
+    Show();
+}
+
+void CMatchChoicePanel::Choose(const MatchChoices& chosen)
+{
+    // A match under way keeps what it started with.
+    if (!world.MatchRunning())
+    {
+        world.Choose(chosen);
+        if (chosen.level == LevelKind::Random)
+            world.Say(L"Level " + QString::fromStdString(LevelCodeOf(chosen.seed)).toStdWString() +
+                      L": press Start to play it");
+    }
+    Show();
+}
+
+std::int32_t CMatchChoicePanel::NewSeed() const
+{
+    return static_cast<std::int32_t>(QRandomGenerator::global()->generate());
+}
+
+void CMatchChoicePanel::Show()
+{
+    const bool between = !world.MatchRunning();
+    const MatchChoices& c = world.choices;
+    if (levelBox)
+    {
+        const QSignalBlocker quiet(levelBox);
+        levelBox->setCurrentIndex(c.level == LevelKind::Random ? 1 : 0);
+        levelBox->setEnabled(between);
+    }
+    if (windBox)
+    {
+        const QSignalBlocker quiet(windBox);
+        windBox->setCurrentIndex(c.wind == WindKind::Changing ? 1 : 0);
+        windBox->setEnabled(between);
+    }
+    if (codeEdit && !codeEdit->hasFocus())
+    {
+        const QString code =
+            c.level == LevelKind::Random ? QString::fromStdString(LevelCodeOf(c.seed)) : QString();
+        if (codeEdit->text() != code)
+            codeEdit->setText(code);
+        codeEdit->setReadOnly(!between);
+    }
+    if (windLabel)
+    {
+        const QString text = QString::fromStdWString(WindReadOut(world));
+        if (windLabel->text() != text)
+            windLabel->setText(text);
+    }
+    if (scoreLabel)
+    {
+        const QString score = wins[0] + wins[1] > 0 ? QStringLiteral("Wins %1 \u2013 %2").arg(wins[0]).arg(wins[1])
+                                                    : QString();
+        if (scoreLabel->text() != score)
+            scoreLabel->setText(score);
+    }
+}
