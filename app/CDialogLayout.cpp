@@ -1,5 +1,6 @@
 #include "CDialogLayout.h"
 
+#include "ComputerLevelNames.h"
 #include "ControlIds.h"
 #include "HZRMFC_UIWindow.h"
 
@@ -47,6 +48,7 @@ const ControlEntry controlTable[] = {
     {IdNone, Kind::Label, "Status", 7, 212, 22, 8},
     {IdWorldView, Kind::GroupBox, "5", 2, 227, 567, 172},
     {IdExit, Kind::PushButton, "Exit", 387, 205, 74, 16},
+    {IdReplays, Kind::PushButton, "Replays", 337, 205, 47, 16},
     {IdModeGroup, Kind::GroupBox, "Game Mode", 342, 3, 154, 40},
     {IdModeTwoPlayers, Kind::RadioButton, "Player 1 vs Player 2", 347, 12, 79, 9},
     {IdModeSecond, Kind::RadioButton, "Player 1 vs Computer", 347, 22, 84, 9},
@@ -178,8 +180,10 @@ QWidget* CreateControl(const ControlEntry& entry, QWidget* parent)
     case Kind::ComboBox:
     {
         auto* combo = new QComboBox(parent);
-        combo->addItems({QStringLiteral("Easy"), QStringLiteral("Normal"), QStringLiteral("Hard"),
-                         QStringLiteral("Expert")});
+        for (const char* level : kComputerLevelNames)
+        {
+            combo->addItem(QString::fromLatin1(level));
+        }
         combo->setAccessibleName(text);
         combo->setToolTip(text);
         return combo;

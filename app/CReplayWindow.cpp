@@ -1,5 +1,6 @@
 #include "CReplayWindow.h"
 
+#include "CGameWorld.h"
 #include "CJaxoDlg.h"
 #include "ControlIds.h"
 #include "StatusText.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +26,11 @@ constexpr int kMostTicksPerFrame = 400;
 // A tick a little early rather than a frame late: the window's timer and
 // the recorded ticks both run at about 25 ms, a millisecond or so apart.
 constexpr double kEarlyMilliseconds = 8.0;
+// Back within a turn's first second goes to the turn before, as a player
+// pressing twice means.
+constexpr std::uint32_t kBackSlackTicks = 40;
+// The controls a replay has no use for.
+constexpr int kIdleControls[] = {IdStartReset, IdPause, IdModeTwoPlayers, IdModeSecond};
 
 std::wstring Clock(std::int64_t ms)
 {
@@ -49,9 +56,10 @@ std::int64_t RecordedLength(const MatchRecord& record)
 
 CReplayWindow::CReplayWindow(CJaxoDlg& dialog, CGameWorld& world, MatchRecord recorded,
                              std::function<std::int64_t()> real)
-    : dialog(&dialog), record(std::move(recorded)), player(world, dialog.input, record),
-      realMilliseconds(std::move(real)), totalMs(RecordedLength(record))
+    : dialog(&dialog), world(world), record(std::move(recorded)), realMilliseconds(std::move(real)),
+      totalMs(RecordedLength(record))
 {
+    player.emplace(world, dialog.input, record);
     if (!realMilliseconds)
     {
         auto timer = std::make_shared<QElapsedTimer>();
@@ -66,8 +74,14 @@ CReplayWindow::CReplayWindow(CJaxoDlg& dialog, CGameWorld& world, MatchRecord re
 
 CReplayWindow::~CReplayWindow()
 {
-    if (dialog)
-        dialog->SetTickDriver(nullptr);
+    if (!dialog)
+        return;
+    dialog->SetTickDriver(nullptr);
+    for (int id : kIdleControls)
+    {
+        if (QWidget* control = begun ? dialog->GetControl(id) : nullptr)
+            control->setEnabled(true);
+    }
 }
 
 void CReplayWindow::Begin()
@@ -75,13 +89,14 @@ void CReplayWindow::Begin()
     begun = true;
     // Installed after the keyboard's, so these keys reach this filter first.
     qApp->installEventFilter(this);
-    for (int id : {IdStartReset, IdPause, IdModeTwoPlayers, IdModeSecond})
+    for (int id : kIdleControls)
     {
         if (QWidget* control = dialog->GetControl(id))
             control->setEnabled(false);
     }
-    startFits = player.Begin();
+    startFits = player->Begin();
     finished = !startFits;
+    playerOneTurn = world.playerOneTurn;
     lastReal = realMilliseconds();
 }
 
@@ -95,19 +110,75 @@ void CReplayWindow::PlayTick()
     if (!paused && !finished)
     {
         due += static_cast<double>(real) * speed;
-        for (int i = 0;
-             i < kMostTicksPerFrame && !player.Finished() && player.NextLength() <= due + kEarlyMilliseconds;
+        for (int i = 0; i < kMostTicksPerFrame && !player->Finished() &&
+                        player->NextLength() <= due + kEarlyMilliseconds;
              ++i)
         {
-            due -= std::max(player.NextLength(), 0);
-            player.Step();
+            due -= std::max(player->NextLength(), 0);
+            Step();
         }
-        if (player.Finished())
-        {
-            finished = true;
-            matches = player.Matches();
-        }
+        Ended();
     }
+    ShowStatus();
+}
+
+void CReplayWindow::Step()
+{
+    player->Step();
+    if (world.playerOneTurn != playerOneTurn)
+    {
+        playerOneTurn = world.playerOneTurn;
+        if (player->Played() > turnStarts.back())
+            turnStarts.push_back(player->Played());
+    }
+}
+
+void CReplayWindow::Ended()
+{
+    if (player->Finished())
+    {
+        finished = true;
+        matches = player->Matches();
+    }
+}
+
+int CReplayWindow::Turn() const
+{
+    return static_cast<int>(std::upper_bound(turnStarts.begin(), turnStarts.end(), player->Played()) -
+                            turnStarts.begin());
+}
+
+void CReplayWindow::NextTurn()
+{
+    if (!begun || finished)
+        return;
+    const int turn = Turn();
+    while (!player->Finished() && Turn() == turn)
+        Step();
+    due = 0.0;
+    Ended();
+    ShowStatus();
+}
+
+void CReplayWindow::PreviousTurn()
+{
+    if (!begun || !startFits)
+        return;
+    const std::uint32_t played = player->Played();
+    std::uint32_t target = 0;
+    for (const std::uint32_t start : turnStarts)
+    {
+        if (start + kBackSlackTicks < played)
+            target = start;
+    }
+    player.emplace(world, dialog->input, record);
+    player->Begin();
+    playerOneTurn = world.playerOneTurn;
+    while (player->Played() < target && player->Step())
+        playerOneTurn = world.playerOneTurn;
+    finished = false;
+    matches = false;
+    due = 0.0;
     ShowStatus();
 }
 
@@ -124,12 +195,13 @@ void CReplayWindow::ShowStatus()
                               : L"Replay finished: the final state differs from the recording");
         return;
     }
-    const std::wstring progress = Clock(player.PlayedMilliseconds()) + L" of " + Clock(totalMs);
+    const std::wstring progress = L"turn " + std::to_wstring(Turn()) + L", " +
+                                  Clock(player->PlayedMilliseconds()) + L" of " + Clock(totalMs);
     if (paused)
-        SetStatusText(L"Replay paused at " + progress + L" (P or Space goes on)");
+        SetStatusText(L"Replay paused at " + progress + L" (P or Space goes on; arrows: turns)");
     else
         SetStatusText(L"Replay " + std::to_wstring(speed) + L"x, " + progress +
-                      L" (P pauses, + and - or F: speed)");
+                      L" (P pauses, + and - or F: speed, arrows: turns)");
 }
 
 void CReplayWindow::TogglePause()
@@ -193,6 +265,21 @@ bool CReplayWindow::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_F:
             if (press)
                 CycleSpeed();
+            return true;
+        case Qt::Key_Right:
+            if (press)
+                NextTurn();
+            return true;
+        case Qt::Key_Left:
+            if (press)
+                PreviousTurn();
+            return true;
+        case Qt::Key_Escape:
+            if (!leave)
+                return false;
+            // Not from inside this filter: leaving ends this object.
+            if (press)
+                QTimer::singleShot(0, dialog.data(), leave);
             return true;
         default:
             return false;

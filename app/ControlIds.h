@@ -29,6 +29,7 @@ enum ControlId : int
     IdLevelCode = 1023,
     IdWindChoice = 1024,
     IdSessionScore = 1025,
+    IdReplays = 1026,
     // Captions and frames nobody addresses.
     IdNone = -1,
 };

@@ -4,10 +4,12 @@
 #include "CJaxoDlg.h"
 #include "CMatchMeasure.h"
 #include "CQuitSignals.h"
+#include "CReplayBrowser.h"
 #include "CReplayKeeper.h"
 #include "CReplayWindow.h"
 #include "CommandLine.h"
 #include "ConnectionPlan.h"
+#include "ControlIds.h"
 #include "StatusText.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "DisplayFailure.h"
@@ -204,7 +206,8 @@ int main(int argc, char* argv[])
     std::fprintf(stderr, "jaxo: drawing with %s\n", renderer.reason.c_str());
     QApplication::setApplicationName(QStringLiteral("Jaxo"));
     // Before the world loads its sounds.
-    const AssetSearch assets = AssetSearch::Run(program, std::getenv("JAXO_ASSETS"), std::getenv("XDG_DATA_DIRS"));
+    const AssetSearch assets =
+        AssetSearch::Run(program, std::getenv("JAXO_ASSETS"), std::getenv("XDG_DATA_DIRS"));
     AssetFolder::Set(assets.folder);
     AssetFolder::SetMissing(!assets.found);
     if (!assets.found)
@@ -216,6 +219,7 @@ int main(int argc, char* argv[])
         std::unique_ptr<CMatchMeasure> measure;
         std::unique_ptr<CReplayWindow> replayWindow;
         std::unique_ptr<CReplayKeeper> keeper;
+        std::unique_ptr<CReplayBrowser> browser;
         std::unique_ptr<CQuitSignals> quitSignals;
         std::unique_ptr<CDisplayLoss> displayLoss;
         app.InitInstance(
@@ -232,7 +236,8 @@ int main(int argc, char* argv[])
                 CGameSettings settings(CGameSettings::UserFile());
                 if (!settings.ReadError().empty())
                 {
-                    std::fprintf(stderr, "jaxo: %s: %s; using the default settings, and leaving the file as it "
+                    std::fprintf(stderr,
+                                 "jaxo: %s: %s; using the default settings, and leaving the file as it "
                                  "is (changes in this run are not kept)\n",
                                  SafeFile::Escaped(CGameSettings::UserFile()).c_str(),
                                  SafeFile::Escaped(settings.ReadError()).c_str());
@@ -249,6 +254,7 @@ int main(int argc, char* argv[])
                 if (!options.replayFile.isEmpty())
                 {
                     replayWindow = std::make_unique<CReplayWindow>(dialog, app.gameWorld, std::move(replay));
+                    dialog.ShowControl(IdReplays, false);
                 }
                 else
                 {
@@ -267,6 +273,8 @@ int main(int argc, char* argv[])
                                 keeper->Flush();
                             }
                         });
+                    browser = std::make_unique<CReplayBrowser>(dialog, app.gameWorld,
+                                                               CReplayArchive::DefaultFolder());
                 }
                 if (!assets.found)
                 {

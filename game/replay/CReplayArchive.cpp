@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr const char* kExtension = ".jaxo-replay";
-
 // Tries at new tags before a save gives up.
 constexpr int kNameAttempts = 16;
 
@@ -79,7 +77,7 @@ bool CReplayArchive::SaveAutomatic(const MatchRecord& record, std::string& pathO
 
 bool CReplayArchive::SaveKept(const MatchRecord& record, std::string& pathOrError)
 {
-    return Save(record, "-kept", pathOrError);
+    return Save(record, kKeptMark, pathOrError);
 }
 
 bool CReplayArchive::Save(const MatchRecord& record, const char* suffix, std::string& pathOrError)

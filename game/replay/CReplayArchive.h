@@ -18,6 +18,9 @@ class CReplayArchive
 {
 public:
     static constexpr int kKeptAutomatic = 20;
+    static constexpr const char* kExtension = ".jaxo-replay";
+    // In the names of the matches saved on demand, which pruning leaves alone.
+    static constexpr const char* kKeptMark = "-kept";
     // A file this young may be another game's that is still to be counted.
     static constexpr int kYoungSeconds = 60;
 

@@ -154,6 +154,8 @@ CReplayVerifier::Result CReplayVerifier::Run(const MatchRecord& record)
             result.finalHash = hash.value;
             result.ticks = player.Played();
             result.milliseconds = player.PlayedMilliseconds();
+            result.healthOne = world.hero1->health;
+            result.healthTwo = world.hero2->health;
             if (result.reason.empty() && hash.value != record.finalHash)
                 result.reason = "final state differs (hash " + Hex(hash.value) + ", recorded " +
                                 Hex(record.finalHash) + ")";

@@ -19,6 +19,10 @@ public:
         std::uint32_t ticks = 0;
         std::int64_t milliseconds = 0;
         std::uint64_t finalHash = 0;
+        // Each hero's health after the last tick (below 0 when the last
+        // bunch hit harder than was left).
+        int healthOne = 0;
+        int healthTwo = 0;
         // Why it does not match; empty when it does.
         std::string reason;
     };
