@@ -40,10 +40,12 @@ void CAppHandlerBase::DrawView()
     // This view's transform, not the one the other view's frame left, is in
     // force while the frame is fingerprinted.
     SetViewTransform();
-    if (const std::optional<std::uint64_t> fingerprint = Fingerprint())
+    std::optional<std::uint64_t> still;
+    if (const std::optional<std::uint64_t> fingerprint = Fingerprint(still))
     {
         const HZR_BoundingBox bounds = GetWorldBounds();
         const FrameKey key{*fingerprint,
+                           *still,
                            bounds.min.x,
                            bounds.min.y,
                            bounds.max.x,
@@ -58,8 +60,18 @@ void CAppHandlerBase::DrawView()
     }
     BeginDraw();
     SetViewTransform();
-    device->Clear(viewBackground);
-    DrawContents();
+    // The still part is kept by a device that can, known by its fingerprint
+    // (its draws, matrices included); without one it is drawn every time.
+    if (!still || device->BeginStill(*still))
+    {
+        device->Clear(viewBackground);
+        DrawStillContents();
+    }
+    if (still)
+    {
+        device->BeginMoving();
+    }
+    DrawMovingContents();
     EndDraw();
 }
 
@@ -70,7 +82,7 @@ bool CAppHandlerBase::AttachToWindow(const WindowRef& window)
     return HZRD3D_WindowHandler::AttachToWindow(window);
 }
 
-std::optional<std::uint64_t> CAppHandlerBase::Fingerprint()
+std::optional<std::uint64_t> CAppHandlerBase::Fingerprint(std::optional<std::uint64_t>& still)
 {
     auto* fingerprinting = dynamic_cast<FingerprintingDevice*>(GetDevice());
     if (!fingerprinting)
@@ -78,13 +90,30 @@ std::optional<std::uint64_t> CAppHandlerBase::Fingerprint()
         return std::nullopt;
     }
     fingerprinting->BeginFingerprint();
-    DrawContents();
+    DrawStillContents();
+    still = fingerprinting->EndFingerprint();
+    fingerprinting->BeginFingerprint();
+    DrawMovingContents();
     return fingerprinting->EndFingerprint();
 }
 
-void CAppHandlerBase::DrawContents()
+void CAppHandlerBase::DrawStillContents()
 {
-    world.Draw(drawHelper);
+    world.DrawBackdrop(drawHelper);
+    if (guide)
+    {
+        guide->DrawStillMarks(drawHelper);
+    }
+    world.DrawFront(drawHelper);
+}
+
+void CAppHandlerBase::DrawMovingContents()
+{
+    world.DrawMoving(drawHelper);
+    // The rock again over whatever passes behind it; back to moving things.
+    GetDevice()->BeginFront();
+    world.DrawFront(drawHelper);
+    GetDevice()->BeginMoving();
     DrawOverlay();
     if (world.state == GameState::Paused)
     {

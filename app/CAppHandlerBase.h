@@ -48,8 +48,12 @@ protected:
     // positions.
     void DrawTexts(bool inEditorView);
     void DrawPausedText();
-    // The level, the overlay and the paused text: what a frame shows.
-    void DrawContents();
+    // What a frame shows in two parts: the still one (background,
+    // platforms, the finished throws' paths, the rock), then what moves
+    // over it (heroes, banana, the rock in front, the overlay and the
+    // paused text).
+    void DrawStillContents();
+    void DrawMovingContents();
     // A mouse position as a device pixel (y up) and as a world point.
     struct MousePoint
     {
@@ -69,12 +73,14 @@ private:
     struct FrameKey
     {
         std::uint64_t fingerprint = 0;
+        std::uint64_t still = 0;
         float left = 0, bottom = 0, right = 0, top = 0;
         int width = 0, height = 0;
         bool operator==(const FrameKey&) const = default;
     };
-    // The world and overlay as the device would draw them, hashed.
-    std::optional<std::uint64_t> Fingerprint();
+    // The world and overlay as the device would draw them, hashed: the
+    // moving part returned, the still part in still.
+    std::optional<std::uint64_t> Fingerprint(std::optional<std::uint64_t>& still);
 
     std::optional<FrameKey> drawn;
 };

@@ -167,17 +167,34 @@ void CGuideOverlay::DrawCounters(const HZR_WindowHandler& view)
              height - 2 * size - 4, size);
 }
 
-void CGuideOverlay::DrawWorldMarks(const HZR_WindowHandler& view, float markerRadius)
+void CGuideOverlay::DrawStillMarks(HZRD3D_DrawHelper& helper)
 {
-    HZR_DrawHelper& helper = *drawHelper;
-    if (aimHelp != CGameSettings::AimHelp::Off)
+    drawHelper = &helper;
+    if (!guidance)
     {
-        DrawPath(trail.Path(1), Faint(CTurnGuide::HeroColor(1), pathAlpha));
-        DrawPath(trail.Path(2), Faint(CTurnGuide::HeroColor(2), pathAlpha));
+        return;
+    }
+    const HelperModes modes(helper);
+    for (int player : {1, 2})
+    {
+        if (aimHelp != CGameSettings::AimHelp::Off && trail.Flying() != player)
+        {
+            DrawPath(trail.Path(player), Faint(CTurnGuide::HeroColor(player), pathAlpha));
+        }
     }
     if (aimHelp == CGameSettings::AimHelp::Coach)
     {
         DrawPath(trail.CoachPath(), coachColor);
+    }
+}
+
+void CGuideOverlay::DrawWorldMarks(const HZR_WindowHandler& view, float markerRadius)
+{
+    HZR_DrawHelper& helper = *drawHelper;
+    const int flying = trail.Flying();
+    if (aimHelp != CGameSettings::AimHelp::Off && flying > 0)
+    {
+        DrawPath(trail.Path(flying), Faint(CTurnGuide::HeroColor(flying), pathAlpha));
     }
     if (world.state != GameState::Idle)
     {
@@ -195,10 +212,7 @@ void CGuideOverlay::DrawWorldMarks(const HZR_WindowHandler& view, float markerRa
 void CGuideOverlay::DrawPath(const std::vector<Vec3>& path, HZR_Color color)
 {
     drawHelper->SetFillColor(color);
-    for (std::size_t i = 1; i < path.size(); ++i)
-    {
-        drawHelper->DrawLine(path[i - 1].x, path[i - 1].y, 0.0f, path[i].x, path[i].y, 0.0f);
-    }
+    drawHelper->DrawPolyline(path);
 }
 
 void CGuideOverlay::DrawBunchPointer(const HZR_WindowHandler& view, float radius)

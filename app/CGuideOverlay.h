@@ -30,6 +30,10 @@ public:
     // In full screen the counters and the way back are drawn over the
     // level's view.
     void SetCounters(bool show) { counters = show; }
+    // The finished throws' paths, drawn with the level before anything
+    // moving: they lie behind what happens now, and stay put until the
+    // next throw.
+    void DrawStillMarks(HZRD3D_DrawHelper& helper);
     // Each with the view's own draw helper.
     void DrawCloseUp(const HZR_WindowHandler& view, HZRD3D_DrawHelper& helper);
     void DrawOverview(const HZR_WindowHandler& view, HZRD3D_DrawHelper& helper);
@@ -39,7 +43,8 @@ public:
     bool HidesText(int index) const;
 
 private:
-    // Common to both views: paths, hero markers, the bunch pointer.
+    // Common to both views: the path in flight, hero markers, the bunch
+    // pointer.
     void DrawWorldMarks(const HZR_WindowHandler& view, float markerRadius);
     void DrawPath(const std::vector<Vec3>& path, HZR_Color color);
     void DrawPowerScale(const HZR_WindowHandler& view);

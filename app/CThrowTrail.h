@@ -27,6 +27,9 @@ public:
 
     // The last throw's path of that player (1 or 2); empty before the first.
     const std::vector<Vec3>& Path(int player) const { return paths[player == 1 ? 0 : 1]; }
+    // The player (1 or 2) whose path is still growing: a throw under way;
+    // 0 when none is.
+    int Flying() const { return flying + 1; }
     // After a miss, with coaching on: the path a hitting throw would have
     // taken (empty when none was found) and the advice line (empty when
     // there is none). Both go with the next throw.

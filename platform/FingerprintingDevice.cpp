@@ -266,3 +266,24 @@ void FingerprintingDevice::DrawText(const TextFont& font, const std::wstring& te
     }
     device->DrawText(font, text, rect, color);
 }
+
+bool FingerprintingDevice::BeginStill(std::uint64_t key)
+{
+    return fingerprinting || device->BeginStill(key);
+}
+
+void FingerprintingDevice::BeginMoving()
+{
+    if (!fingerprinting)
+    {
+        device->BeginMoving();
+    }
+}
+
+void FingerprintingDevice::BeginFront()
+{
+    if (!fingerprinting)
+    {
+        device->BeginFront();
+    }
+}

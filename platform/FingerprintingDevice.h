@@ -47,6 +47,12 @@ public:
     void DrawText(const TextFont& font, const std::wstring& text, const PixelRect& rect,
                   std::uint32_t color) override;
 
+    // Passed on outside the pass; within it the still part is always drawn
+    // (hashed), and the layers change nothing.
+    bool BeginStill(std::uint64_t key) override;
+    void BeginMoving() override;
+    void BeginFront() override;
+
 private:
     void Mix(const void* data, std::size_t size);
     void Mix(std::uint64_t value);

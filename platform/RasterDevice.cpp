@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -90,6 +91,7 @@ void RasterDevice::SetRenderTarget(const std::shared_ptr<RenderSurface>& newTarg
     {
         ApplyClear();
         target->Finish();
+        layer = Layer::Whole;
     }
     target = std::dynamic_pointer_cast<RasterSurface>(newTarget);
 }
@@ -101,8 +103,79 @@ void RasterDevice::EndScene()
     ApplyClear();
     if (target)
     {
-        target->Finish();
+        target->EndFrame(layer != Layer::Whole);
     }
+    layer = Layer::Whole;
+}
+
+bool RasterDevice::BeginStill(std::uint64_t key)
+{
+    if (!target)
+    {
+        return true;
+    }
+    layer = Layer::Still;
+    return !target->RestoreStill(key);
+}
+
+void RasterDevice::BeginMoving()
+{
+    if (target && layer != Layer::Whole)
+    {
+        target->KeepStill();
+        layer = Layer::Moving;
+    }
+}
+
+void RasterDevice::BeginFront()
+{
+    if (layer == Layer::Moving)
+    {
+        layer = Layer::Front;
+    }
+}
+
+bool RasterDevice::Admit(const QRect& bounds)
+{
+    switch (layer)
+    {
+    case Layer::Moving:
+        target->AddDamage(bounds);
+        return true;
+    case Layer::Front:
+        return target->Reaches(bounds);
+    case Layer::Whole:
+    case Layer::Still:
+        break;
+    }
+    return true;
+}
+
+QRect RasterDevice::ScreenBounds(int count) const
+{
+    const QRect whole(0, 0, target->Width(), target->Height());
+    if (count < 1)
+    {
+        return {};
+    }
+    float x0 = screen[0].x, x1 = x0, y0 = screen[0].y, y1 = y0;
+    for (int i = 1; i < count; ++i)
+    {
+        const ScreenVertex& v = screen[std::size_t(i)];
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    const float limit = 1e6f;
+    if (!(x0 > -limit && x1 < limit && y0 > -limit && y1 < limit))
+    {
+        return whole;
+    }
+    // A pixel's worth beyond, for lines and rounding.
+    const QRect bounds(QPoint(int(std::floor(x0)) - 2, int(std::floor(y0)) - 2),
+                       QPoint(int(std::ceil(x1)) + 2, int(std::ceil(y1)) + 2));
+    return bounds & whole;
 }
 
 void RasterDevice::Clear(std::uint32_t color)
@@ -243,6 +316,27 @@ void RasterDevice::DrawPoints(const PointVertex* vertices, int count)
         return;
     }
     RasterTexture* texture = Texture();
+    if (layer != Layer::Whole && layer != Layer::Still)
+    {
+        QRect bounds;
+        for (int i = 0; i < count; ++i)
+        {
+            const QPointF at = ToPixels(vertices[i].x, vertices[i].y, vertices[i].z);
+            const double half = double(std::max(1.0f, vertices[i].size)) / 2.0 + 2.0;
+            const double limit = 1e6;
+            if (!(std::abs(at.x()) < limit && std::abs(at.y()) < limit && half < limit))
+            {
+                bounds = QRect(0, 0, target->Width(), target->Height());
+                break;
+            }
+            bounds |= QRect(QPoint(int(std::floor(at.x() - half)), int(std::floor(at.y() - half))),
+                            QPoint(int(std::ceil(at.x() + half)), int(std::ceil(at.y() + half))));
+        }
+        if (!Admit(bounds & QRect(0, 0, target->Width(), target->Height())))
+        {
+            return;
+        }
+    }
     QPainter& painter = PainterFor(blending);
     for (int i = 0; i < count; ++i)
     {
@@ -289,6 +383,10 @@ void RasterDevice::Draw(PrimitiveKind kind, const TexturedVertex* vertices, int 
         const QPointF at = ToPixels(v.x, v.y, v.z);
         screen.push_back({float(at.x()), float(at.y()), texture ? texture->Sample(v.u, v.v) : v.color});
     }
+    if (layer != Layer::Whole && layer != Layer::Still && !Admit(ScreenBounds(count)))
+    {
+        return;
+    }
     switch (kind)
     {
     case PrimitiveKind::PointList:
@@ -298,10 +396,7 @@ void RasterDevice::Draw(PrimitiveKind kind, const TexturedVertex* vertices, int 
         }
         return;
     case PrimitiveKind::LineList:
-        for (int i = 0; i + 1 < count; i += 2)
-        {
-            Line(screen[std::size_t(i)], screen[std::size_t(i + 1)], shade == ShadeMode::Smooth);
-        }
+        DrawLines(count);
         return;
     case PrimitiveKind::TriangleFan:
         break;
@@ -445,6 +540,45 @@ void RasterDevice::Line(const ScreenVertex& a, const ScreenVertex& b, bool smoot
     painter.setPen(Qt::NoPen);
 }
 
+void RasterDevice::DrawLines(int count)
+{
+    const bool smooth = shade == ShadeMode::Smooth;
+    // Lines of one colour share a pen and one call, as a path's many do.
+    int i = 0;
+    while (i + 1 < count)
+    {
+        const ScreenVertex& a = screen[std::size_t(i)];
+        const ScreenVertex& b = screen[std::size_t(i + 1)];
+        if (smooth && a.color != b.color)
+        {
+            Line(a, b, true);
+            i += 2;
+            continue;
+        }
+        lines.clear();
+        int j = i;
+        for (; j + 1 < count; j += 2)
+        {
+            const ScreenVertex& p = screen[std::size_t(j)];
+            const ScreenVertex& q = screen[std::size_t(j + 1)];
+            if (p.color != a.color || (smooth && q.color != p.color))
+            {
+                break;
+            }
+            lines.emplace_back(QPointF(p.x, p.y), QPointF(q.x, q.y));
+        }
+        QPainter& painter = PainterFor(blending);
+        QPen pen;
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setColor(QColor::fromRgba(blending ? a.color : Opaque(a.color)));
+        painter.setPen(pen);
+        painter.drawLines(lines.data(), int(lines.size()));
+        painter.setPen(Qt::NoPen);
+        i = j;
+    }
+}
+
 void RasterDevice::DrawFanEdges(const TexturedVertex*, int count)
 {
     const bool smooth = shade == ShadeMode::Smooth;
@@ -530,6 +664,10 @@ void RasterDevice::DrawText(const TextFont& font, const std::wstring& string, co
     // as the OpenGL device places it.
     const int left = rect.left + (rect.right - rect.left - image->width()) / 2;
     const int top = rect.top - TextHaloWidth(face->Font());
+    if (layer != Layer::Whole && layer != Layer::Still && !Admit(QRect(QPoint(left, top), image->size())))
+    {
+        return;
+    }
     QPainter& painter = PainterFor(true);
     painter.drawImage(QPoint(left, top), *image);
 }

@@ -3,6 +3,7 @@
 #include "DeviceMatrices.h"
 #include "RenderDevice.h"
 
+#include <QLineF>
 #include <QPointF>
 
 #include <array>
@@ -12,6 +13,7 @@
 
 class QImage;
 class QPainter;
+class QRect;
 class RasterSurface;
 class RasterTexture;
 struct ScreenVertex;
@@ -55,7 +57,27 @@ public:
     void DrawText(const TextFont& font, const std::wstring& text, const PixelRect& rect,
                   std::uint32_t color) override;
 
+    // The still layer is kept per target; the moving part is drawn over it
+    // and wiped out again by the next frame of that image, and only the
+    // parts that changed are presented.
+    bool BeginStill(std::uint64_t key) override;
+    void BeginMoving() override;
+    void BeginFront() override;
+
 private:
+    enum class Layer
+    {
+        Whole,
+        Still,
+        Moving,
+        Front
+    };
+    // Whether a draw within the pixel bounds happens: the moving part's
+    // draws are noted, the front's left out where nothing moving lies.
+    bool Admit(const QRect& bounds);
+    // The pixels the screen vertices (the first count) may touch.
+    QRect ScreenBounds(int count) const;
+
     static constexpr int stageCount = 8;
 
     // Position mapped by world, view and projection into target pixels.
@@ -65,7 +87,8 @@ private:
     QPainter& PainterFor(bool blend);
     void FillFan(const TexturedVertex* vertices, int count);
     void FillTexturedFan(const TexturedVertex* vertices, int count, RasterTexture& texture);
-    void DrawLines(const TexturedVertex* vertices, int count);
+    // The first count screen vertices as a line list.
+    void DrawLines(int count);
     void DrawFanEdges(const TexturedVertex* vertices, int count);
     void DrawFanCorners(const TexturedVertex* vertices, int count);
     void Line(const ScreenVertex& a, const ScreenVertex& b, bool smooth);
@@ -77,6 +100,7 @@ private:
     bool CoversTarget(int count, int left, int top, const QImage& image) const;
 
     std::shared_ptr<RasterSurface> target;
+    Layer layer = Layer::Whole;
     DeviceMatrices matrices;
     Matrix4 combined = Matrix4::Identity();
     FillMode fill = FillMode::Solid;
@@ -87,6 +111,7 @@ private:
     std::unique_ptr<TextRasterizer<QImage>> text;
     // Reused by every draw, so drawing allocates nothing once warm.
     std::vector<ScreenVertex> screen;
+    std::vector<QLineF> lines;
 };
 
 // The raster device; it needs a QGuiApplication for texts and nothing else.

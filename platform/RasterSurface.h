@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // A raster swap chain's back buffer: two images in the window system's own
 // 32-bit format, drawn into by turns, so the window can keep showing one
@@ -44,6 +45,23 @@ public:
     const QImage& Flip();
     // The image last handed out by Flip; null before.
     const QImage& Presented() const { return presented < 0 ? none : images[presented]; }
+    // The parts of the image last handed out by Flip that differ from the
+    // one handed out before it (the whole image when not known).
+    const std::vector<QRect>& Changed() const { return changed; }
+
+    // The still layer: what a frame draws first and does not change while
+    // its key stays. True when it is kept for the key: the image being
+    // drawn then shows it again, with this image's last moving part wiped
+    // out. False when the still part must be drawn now (then KeepStill).
+    bool RestoreStill(std::uint64_t key);
+    // The image as drawn so far becomes the still layer, if it was asked for.
+    void KeepStill();
+    // The moving part drew within the rectangle.
+    void AddDamage(const QRect& rect);
+    // Whether the moving part drawn so far meets the rectangle.
+    bool Reaches(const QRect& rect) const;
+    // Ends the frame being drawn; layered: drawn as still layer + moving part.
+    void EndFrame(bool layered);
 
 private:
     int width;
@@ -54,4 +72,18 @@ private:
     QPainter painter;
     QImage none;
     std::optional<std::uint32_t> pendingClear;
+
+    QImage still;
+    std::optional<std::uint64_t> stillKey;
+    std::uint64_t drawingKey = 0;
+    // The key the frame before asked for.
+    std::optional<std::uint64_t> askedKey;
+    bool drawingStill = false;
+    // Which still layer each image holds under its moving part (0: none).
+    int stillGeneration = 0;
+    std::array<int, 2> imageGeneration{};
+    // Where the last moving part drawn into each image lies.
+    std::array<std::vector<QRect>, 2> damage;
+    std::vector<QRect> frameDamage;
+    std::vector<QRect> changed;
 };

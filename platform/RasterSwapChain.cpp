@@ -16,7 +16,7 @@ std::shared_ptr<RenderSurface> RasterSwapChain::BackBuffer()
 void RasterSwapChain::Present()
 {
     const QImage& frame = backBuffer->Flip();
-    FrameSink::Deliver(window.Widget(), frame);
+    FrameSink::Deliver(window.Widget(), frame, backBuffer->Changed());
 }
 
 QImage RasterSwapChain::LastFrame() const

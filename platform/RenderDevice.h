@@ -94,6 +94,18 @@ public:
     // current render target.
     virtual void DrawText(const TextFont& font, const std::wstring& text, const PixelRect& rect,
                           std::uint32_t color) = 0;
+
+    // A frame in layers, so a device may keep what stays put from frame to
+    // frame of a target. Without these calls every draw simply draws.
+    // The still part follows, known by its key (what it draws, hashed); false
+    // when the device kept that part from an earlier frame of this target:
+    // the caller then skips it (and its clear).
+    virtual bool BeginStill(std::uint64_t /*key*/) { return true; }
+    // The moving part follows, drawn over the still one.
+    virtual void BeginMoving() {}
+    // Still things drawn again to cover the moving ones: a device that kept
+    // them may leave out those the moving part does not reach.
+    virtual void BeginFront() {}
 };
 
 // The device on OpenGL 3.3. Null when no OpenGL context can be had; error

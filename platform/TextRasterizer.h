@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GlFont.h"
+#include "GlyphCache.h"
 
 #include <QFont>
 #include <QImage>
@@ -12,13 +13,8 @@
 #include <string>
 #include <vector>
 
-// The line of text as an RGBA image: antialiased glyphs in a thin dark halo,
-// transparent around it. The halo widens the image by TextHaloWidth on every
-// side; the glyphs sit where they would without it. Null for no extent.
-QImage RasterizeText(const QFont& font, const std::wstring& text, std::uint32_t color);
-int TextHaloWidth(const QFont& font);
 
-// Rasterises strings into images (one way for every device) and keeps the
+// Rasterises strings into images (one way for every device, from glyphs) and keeps the
 // most recently used ones in the device's own form, so a text drawn every
 // frame is rasterised once.
 template <class Stored>
@@ -42,7 +38,7 @@ public:
                 return entry.stored.get();
             }
         }
-        auto stored = make(RasterizeText(font.Font(), text, color));
+        auto stored = make(glyphs.Line(font.Font(), text, color));
         if (!stored)
         {
             return nullptr;
@@ -70,6 +66,7 @@ private:
     static constexpr std::size_t capacity = 64;
 
     Make make;
+    GlyphCache glyphs;
     std::vector<Entry> entries;
     std::uint64_t clock = 0;
 };

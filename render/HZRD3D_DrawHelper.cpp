@@ -88,6 +88,29 @@ bool HZRD3D_DrawHelper::DrawLine(float x1, float y1, float z1, float x2, float y
     return true;
 }
 
+bool HZRD3D_DrawHelper::DrawPolyline(const std::vector<Vec3>& points)
+{
+    RenderDevice* device = Device();
+    if (!device)
+    {
+        return false;
+    }
+    if (points.size() < 2)
+    {
+        return true;
+    }
+    const std::uint32_t first = GetFillColor().GetARGB();
+    const std::uint32_t second = SecondColor();
+    polyline.clear();
+    for (std::size_t i = 1; i < points.size(); ++i)
+    {
+        polyline.push_back({points[i - 1].x, points[i - 1].y, 0.0f, first, 0.0f, 0.0f});
+        polyline.push_back({points[i].x, points[i].y, 0.0f, second, 1.0f, 1.0f});
+    }
+    device->Draw(PrimitiveKind::LineList, polyline.data(), static_cast<int>(polyline.size()));
+    return true;
+}
+
 bool HZRD3D_DrawHelper::DrawCircle(float x, float y, float, float radius)
 {
     RenderDevice* device = Device();

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class MatrixStack;
 class RenderDevice;
@@ -25,6 +26,9 @@ public:
 
     bool DrawPoint(float x, float y, float z) override;
     bool DrawLine(float x1, float y1, float z1, float x2, float y2, float z2) override;
+    // Lines through the points in the plane z = 0, as DrawLine draws them
+    // one by one, in one draw.
+    bool DrawPolyline(const std::vector<Vec3>& points);
     // A fan of 10, 20 or 40 vertices (detail level 0, 1, other) in the plane z = 0.
     bool DrawCircle(float x, float y, float z, float radius) override;
     // A fan around the centre in the plane z = 0; the texture shows mirrored
@@ -63,4 +67,6 @@ private:
     int fontHeight = 0;
     // Reused by every circle, so drawing one allocates nothing.
     std::array<TexturedVertex, maxCircleVertices> circleVertices{};
+    // Reused by every polyline.
+    std::vector<TexturedVertex> polyline;
 };

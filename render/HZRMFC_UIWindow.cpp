@@ -5,7 +5,11 @@
 #include "WindowRef.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -108,6 +112,25 @@ bool HZRMFC_UIWindow::AttachViewport(HZR_IWindowHandler* newHandler)
     return true;
 }
 
+void HZRMFC_UIWindow::ShowFrameParts(const QImage& shown, const std::vector<QRect>& changed)
+{
+    frame = shown;
+    if (painting)
+    {
+        return;
+    }
+    // Frame pixels to window coordinates, rounded outwards.
+    const double ratio = devicePixelRatioF();
+    for (const QRect& part : changed)
+    {
+        const int left = int(std::floor(part.left() / ratio));
+        const int top = int(std::floor(part.top() / ratio));
+        const int right = int(std::ceil((part.right() + 1) / ratio));
+        const int bottom = int(std::ceil((part.bottom() + 1) / ratio));
+        update(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+    }
+}
+
 void HZRMFC_UIWindow::ShowFrame(const QImage& shown)
 {
     frame = shown;
@@ -140,7 +163,7 @@ std::uint32_t HZRMFC_UIWindow::MouseFlags(Qt::MouseButtons buttons, Qt::Keyboard
     return flags;
 }
 
-void HZRMFC_UIWindow::paintEvent(QPaintEvent*)
+void HZRMFC_UIWindow::paintEvent(QPaintEvent* event)
 {
     if (handler && !suppressPaintDraw)
     {
@@ -159,7 +182,15 @@ void HZRMFC_UIWindow::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), QColor(0xCC, 0xCC, 0xCC));
         return;
     }
-    painter.drawImage(rect(), frame);
+    // Only the parts asked for: the rest of the window already shows them.
+    const double across = double(frame.width()) / std::max(1, width());
+    const double down = double(frame.height()) / std::max(1, height());
+    for (const QRect& part : event->region())
+    {
+        const QRectF source(part.left() * across, part.top() * down, part.width() * across,
+                            part.height() * down);
+        painter.drawImage(QRectF(part), frame, source);
+    }
 }
 
 void HZRMFC_UIWindow::PaintPlaceholder(QPainter& painter)

@@ -33,6 +33,8 @@ public:
     bool HasWindow() const { return created; }
 
     void ShowFrame(const QImage& frame) override;
+    // Repaints only the changed parts.
+    void ShowFrameParts(const QImage& frame, const std::vector<QRect>& changed) override;
     const QImage& LastShownFrame() const { return frame; }
 
     // Key-state flags of a mouse event (left 0x1, right 0x2, shift 0x4,

@@ -146,6 +146,36 @@ void CGameWorld::Draw(HZR_DrawHelper& helper)
     helper.PopMatrix();
 }
 
+void CGameWorld::DrawBackdrop(HZR_DrawHelper& helper)
+{
+    const int level = helper.GetDetailLevel();
+    helper.ResetMatrixStack();
+    helper.PushMatrix();
+    background.Draw(level, &helper);
+    platforms.Draw(level, &helper);
+    helper.PopMatrix();
+}
+
+void CGameWorld::DrawMoving(HZR_DrawHelper& helper)
+{
+    const int level = helper.GetDetailLevel();
+    helper.ResetMatrixStack();
+    helper.PushMatrix();
+    hero1->Draw(level, &helper);
+    hero2->Draw(level, &helper);
+    if (banana)
+        banana->Draw(level, &helper);
+    helper.PopMatrix();
+}
+
+void CGameWorld::DrawFront(HZR_DrawHelper& helper)
+{
+    helper.ResetMatrixStack();
+    helper.PushMatrix();
+    rock->Draw(helper.GetDetailLevel(), &helper);
+    helper.PopMatrix();
+}
+
 void CGameWorld::Say(const std::wstring& text) const
 {
     if (statusOut)

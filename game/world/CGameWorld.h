@@ -44,6 +44,13 @@ public:
 
     // Background, platforms, heroes, banana and rock, in that order.
     void Draw(HZR_DrawHelper& helper);
+    // The same in parts, for views that keep what does not move: the
+    // backdrop (background, platforms), the moving things (heroes, banana)
+    // and the front (the rock, over whatever passes behind it). The rock
+    // alone gives the same pixels drawn again over itself.
+    void DrawBackdrop(HZR_DrawHelper& helper);
+    void DrawMoving(HZR_DrawHelper& helper);
+    void DrawFront(HZR_DrawHelper& helper);
     // The boxes are w x h, centred on (cx, cy).
     void SetEditorViewBox(float w, float h, float cx, float cy);
     // The close-up centred on the hero whose turn it is.

@@ -328,3 +328,145 @@ TEST_F(RasterDeviceTest, WindowsGetEachFrameAndKeepItWhileTheNextIsDrawn)
     sink.resize(8, 0);
     EXPECT_EQ(device->CreateSwapChain(WindowRef(&sink)), nullptr);
 }
+
+TEST_F(RasterDeviceTest, LinesInOneDrawAreTheLinesDrawnOneByOne)
+{
+    // A path's joined segments, blended, and a smooth line of two colours.
+    std::vector<TexturedVertex> lines;
+    for (int i = 0; i < 12; ++i)
+    {
+        const float x0 = -0.9f + 0.15f * float(i), x1 = x0 + 0.15f;
+        const auto y = [](float x) { return 0.8f - 1.5f * (x + 0.9f) * (x + 0.9f) / 3.2f; };
+        lines.push_back({x0, y(x0), 0, 0xBE2040FFu, 0, 0});
+        lines.push_back({x1, y(x1), 0, 0xBE2040FFu, 1, 1});
+    }
+    lines.push_back({-0.9f, -0.8f, 0, 0xFFFF0000u, 0, 0});
+    lines.push_back({0.9f, -0.5f, 0, 0xFF00FF00u, 1, 1});
+    for (ShadeMode shade : {ShadeMode::Flat, ShadeMode::Smooth})
+    {
+        device->SetShadeMode(shade);
+        device->SetBlending(true);
+        const QImage together = Render(97, 61, 0xFF808080u,
+                                       [&] { device->Draw(PrimitiveKind::LineList, lines.data(), int(lines.size())); });
+        const QImage apart = Render(97, 61, 0xFF808080u,
+                                    [&]
+                                    {
+                                        for (std::size_t i = 0; i < lines.size(); i += 2)
+                                        {
+                                            device->Draw(PrimitiveKind::LineList, &lines[i], 2);
+                                        }
+                                    });
+        EXPECT_TRUE(together == apart) << int(shade);
+    }
+    Reset();
+}
+
+// A frame drawn as a kept still part with the moving part over it gives the
+// very pixels of the frame drawn whole, frame after frame, also where the
+// moving part passes behind the front and when the still part changes; the
+// window is asked to show only the parts that changed.
+TEST_F(RasterDeviceTest, LayeredFramesAreTheWholeFramesAndShowOnlyWhatChanged)
+{
+    class Sink : public QWidget, public FrameSink
+    {
+    public:
+        void ShowFrame(const QImage& frame) override { ShowFrameParts(frame, {frame.rect()}); }
+        void ShowFrameParts(const QImage& frame, const std::vector<QRect>& parts) override
+        {
+            shown = frame.copy();
+            changed = parts;
+        }
+        QImage shown;
+        std::vector<QRect> changed;
+    };
+    Sink sink;
+    sink.resize(120, 80);
+    const auto chain = device->CreateSwapChain(WindowRef(&sink));
+    ASSERT_TRUE(chain);
+    const auto square = [](float x, float y, float half, std::uint32_t colour)
+    {
+        return std::vector<TexturedVertex>{{x, y, 0, colour, 0, 0},
+                                           {x - half, y + half, 0, colour, 0, 0},
+                                           {x - half, y - half, 0, colour, 0, 0},
+                                           {x + half, y - half, 0, colour, 0, 0},
+                                           {x + half, y + half, 0, colour, 0, 0},
+                                           {x - half, y + half, 0, colour, 0, 0}};
+    };
+    std::uint32_t backdrop = 0xFF204060u;
+    const auto drawStill = [&] { DrawFan(FullRectangle(backdrop, 0xFFA0C0E0u)); };
+    const auto drawFront = [&] { DrawFan(square(0.0f, 0.0f, 0.25f, 0xFF505050u)); };
+    const auto drawMoving = [&](int frame)
+    {
+        const float x = -0.9f + 0.1f * float(frame);
+        DrawFan(square(x, 0.1f, 0.08f, 0xFFFFFF00u));
+        device->SetBlending(true);
+        const TexturedVertex line[2] = {{x, -0.5f, 0, 0x80FF00FFu, 0, 0}, {x + 0.2f, -0.7f, 0, 0x80FF00FFu, 1, 1}};
+        device->Draw(PrimitiveKind::LineList, line, 2);
+        device->SetBlending(false);
+    };
+    QImage before;
+    for (int frame = 0; frame < 19; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        if (frame == 12)
+        {
+            backdrop = 0xFF602040u;
+        }
+        const std::uint64_t key = backdrop;
+        device->SetRenderTarget(chain->BackBuffer());
+        device->BeginScene();
+        if (device->BeginStill(key))
+        {
+            device->Clear(black);
+            drawStill();
+            drawFront();
+        }
+        device->BeginMoving();
+        drawMoving(frame);
+        device->BeginFront();
+        drawFront();
+        device->BeginMoving();
+        device->EndScene();
+        chain->Present();
+
+        const QImage whole = Render(120, 80, black,
+                                    [&]
+                                    {
+                                        drawStill();
+                                        drawMoving(frame);
+                                        drawFront();
+                                    });
+        ASSERT_TRUE(sink.shown == whole);
+        // Every pixel that changed lies in a part shown again.
+        if (!before.isNull())
+        {
+            for (int y = 0; y < whole.height(); ++y)
+            {
+                for (int x = 0; x < whole.width(); ++x)
+                {
+                    if (before.pixel(x, y) == whole.pixel(x, y))
+                    {
+                        continue;
+                    }
+                    bool inside = false;
+                    for (const QRect& part : sink.changed)
+                    {
+                        inside = inside || part.contains(x, y);
+                    }
+                    ASSERT_TRUE(inside) << x << ", " << y;
+                }
+            }
+        }
+        // Once both images hold the still part, far less than the whole.
+        if (frame >= 2 && frame != 12 && frame != 13)
+        {
+            qint64 area = 0;
+            for (const QRect& part : sink.changed)
+            {
+                area += qint64(part.width()) * part.height();
+            }
+            EXPECT_LT(area, 120 * 80 / 4);
+        }
+        before = whole;
+    }
+}
