@@ -33,7 +33,7 @@ void StateHash::Vector(const Vec3& v)
     Float(v.z);
 }
 
-void StateHash::Text(const std::wstring& text)
+void StateHash::Text(std::wstring_view text)
 {
     Int(static_cast<std::int64_t>(text.size()));
     Bytes(text.data(), text.size() * sizeof(wchar_t));

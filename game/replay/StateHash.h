@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CGameWorld;
 struct Vec3;
@@ -17,7 +18,8 @@ public:
     void Float(float f);
     void Int(std::int64_t i);
     void Vector(const Vec3& v);
-    void Text(const std::wstring& text);
+    // Read in place: a floating text's constant makes no string.
+    void Text(std::wstring_view text);
     // The hashed fields of the world's state (WorldState.h): heroes, banana,
     // aiming aids, counters, state and texts.
     void World(const CGameWorld& world);

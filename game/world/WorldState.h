@@ -146,10 +146,15 @@ void VisitWorldState(F& f, World& w, Input* input)
         VisitNode(f, bunch);
         f.Value(bunch.bunchSize, FieldUse::Hashed, {1, kMaxBunch});
         VisitCentre(f, *bunch.circle);
-        std::wstring texture = bunch.circle->GetTextureName();
-        f.Name(texture);
         if constexpr (F::kPuts)
+        {
+            std::wstring texture = bunch.circle->GetTextureName();
+            f.Name(texture);
             bunch.circle->SetTextureName(texture);
+        }
+        else
+            // Read where it is: a copy would cost a tick's hash an allocation.
+            f.Name(bunch.circle->GetTextureName());
     }
     f.Value(w.state, FieldUse::Hashed, kStates);
     f.Value(w.savedState, FieldUse::Hashed, kStates);
