@@ -8,6 +8,7 @@
 #include "CGameWorld.h"
 #include "CTickDriver.h"
 #include "CTickObserver.h"
+#include "CWindowKeys.h"
 #include "CommandSource.h"
 #include "ControlIds.h"
 #include "GameConstants.h"
@@ -95,8 +96,15 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
         [this](bool full)
         {
             fullScreen = full;
+            turnGuide.SetFullScreen(full);
             ApplyGuidance();
         });
+    windowKeys = new CWindowKeys(*this, {[this] { return fullScreen; },
+                            [this] { return !tickDriver && PlayedState() != GameState::Idle &&
+                                            PlayedState() != GameState::GameOver; },
+                            [this] { return !tickDriver && !(network && !network->Ended()) &&
+                                            (PlayedState() == GameState::Idle || PlayedState() == GameState::GameOver); },
+                            [this] { OnPause(); }, [this] { OnStartReset(); }});
     auto* hints = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(hints, &QShortcut::activated, this, &CJaxoDlg::ShowHintsAgain);
 
@@ -186,6 +194,7 @@ bool CJaxoDlg::OnInitDialog()
     }
     SetStatusText(L"Select Opponent and Press Start to Begin");
     keyboard.Open(this);
+    windowKeys->Listen();
     tickTimer.start();
     return true;
 }
@@ -317,6 +326,11 @@ void CJaxoDlg::CollectInput(TickCommand& command)
     }
 }
 
+GameState CJaxoDlg::PlayedState() const
+{
+    return world.state == GameState::Paused ? world.savedState : world.state;
+}
+
 bool CJaxoDlg::ComputerTurn() const
 {
     if (network && !network->Ended())
@@ -414,11 +428,6 @@ void CJaxoDlg::OnExit()
 
 void CJaxoDlg::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Cancel))
-    {
-        OnExit();
-        return;
-    }
     // P pauses, also full screen where the button is out of sight. Not a
     // shortcut: a replay window gives P a meaning of its own.
     if (event->key() == Qt::Key_P && event->modifiers() == Qt::NoModifier && !tickDriver)
@@ -575,6 +584,14 @@ void CJaxoDlg::OnAimHelp(int index)
 
 void CJaxoDlg::ShowHintsAgain()
 {
+    // F1 toggles: hints shown are put away.
+    const auto* guidanceBox = qobject_cast<QCheckBox*>(GetControl(IdGuidance));
+    if (guidanceBox && guidanceBox->isChecked() && turnGuide.HintsLeft())
+    {
+        turnGuide.RetireHints();
+        editorHandler.Invalidate();
+        return;
+    }
     turnGuide.ShowHintsAgain();
     if (auto* guidance = qobject_cast<QCheckBox*>(GetControl(IdGuidance)); guidance && !guidance->isChecked())
     {

@@ -30,6 +30,7 @@ class CNetworkPlay;
 class QMessageBox;
 struct ConnectionPlan;
 class CTickDriver;
+class CWindowKeys;
 class CTickObserver;
 class CommandSource;
 
@@ -55,7 +56,8 @@ public:
     void OnPause();
     void OnGameMode();
     void OnLevel(int index);
-    // The guidance settings; F1 shows every hint again (and guidance with them).
+    // The guidance settings; F1 shows every hint again (and guidance with
+    // them), or puts them away when some are showing.
     void OnGuidance(bool on);
     // A second click on Start within this time is taken for the rest of a
     // double click and ignored (500 ms unless set).
@@ -113,7 +115,7 @@ public:
     bool PlayLevelCode(const QString& code) { return choicePanel.PlayCode(code); }
 
 protected:
-    // Esc and the close box quit as Exit does.
+    // P pauses; Escape is the window keys' (it never closes the window).
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -129,8 +131,10 @@ private:
     bool ConfirmEndingMatch(const wchar_t* question);
     // Guidance on or off and its parts, as the settings have them.
     void ApplyGuidance();
-    // Exit, Esc and the close box.
+    // Exit and the close box.
     void OnExit();
+    // The state the match is in, through a pause.
+    GameState PlayedState() const;
     // Replaces a placeholder by the handler's window and attaches the handler.
     bool InstallView(CAppHandlerBase& handler, int placeholderId);
     // The keyboard's and the command source's input for one tick, applied and recorded.
@@ -169,6 +173,8 @@ private:
     int startGuardMilliseconds = 500;
     bool fullScreen = false;
     std::unique_ptr<CWindowPlacement> placement;
+    // Escape, and Enter or Space full screen; a child of the window.
+    CWindowKeys* windowKeys = nullptr;
     std::unique_ptr<CComputerPlayer> computer;
     std::unique_ptr<CNetworkPlay> network;
     QPointer<QMessageBox> networkWait;

@@ -75,8 +75,8 @@ CTurnGuide::Line CTurnGuide::Indicator() const
     const auto played = static_cast<GameState>(PlayedState());
     if (played == GameState::Idle)
     {
-        return {endNote.empty() ? L"Press Start to begin" : endNote + separator + L"Press Start to begin",
-                neutral};
+        const std::wstring begin = fullScreen ? L"Press Enter or Space to begin" : L"Press Start to begin";
+        return {endNote.empty() ? begin : endNote + separator + begin, neutral};
     }
     if (played == GameState::GameOver)
     {
@@ -204,4 +204,24 @@ void CTurnGuide::ShowHintsAgain()
     {
         settings.SetHintUses(step, 0);
     }
+}
+
+void CTurnGuide::RetireHints()
+{
+    for (int step = 0; step < CGameSettings::hintSteps; ++step)
+    {
+        settings.SetHintUses(step, usesBeforeRetiring);
+    }
+}
+
+bool CTurnGuide::HintsLeft() const
+{
+    for (int step = 0; step < CGameSettings::hintSteps; ++step)
+    {
+        if (settings.HintUses(step) < usesBeforeRetiring)
+        {
+            return true;
+        }
+    }
+    return false;
 }

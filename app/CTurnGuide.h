@@ -50,6 +50,12 @@ public:
     void AfterTick();
     // F1: every hint shows again until its step is done a few times more.
     void ShowHintsAgain();
+    // F1 again: no hint shows until they are asked for again.
+    void RetireHints();
+    // Some hint has not retired yet.
+    bool HintsLeft() const;
+    // Full screen hides the Start button: the idle line names the keys that start.
+    void SetFullScreen(bool full) { fullScreen = full; }
 
     struct Line
     {
@@ -81,6 +87,7 @@ private:
     const CGameWorld& world;
     CGameSettings& settings;
     bool versusComputer = false;
+    bool fullScreen = false;
     int localPlayer = 0;
     std::wstring names[2];
     std::wstring endNote;

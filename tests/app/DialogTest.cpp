@@ -474,7 +474,7 @@ TEST_F(DialogTest, KeysActInTheirStatesOnly)
     ReleaseKey(Qt::Key_Left);
 }
 
-// Exit, Esc and the close box quit at once between matches; during one they
+// Exit and the close box quit at once between matches; during one they
 // ask once, and the match waits while the question is open.
 TEST_F(DialogTest, QuittingAsksOnceDuringAMatch)
 {
@@ -483,11 +483,6 @@ TEST_F(DialogTest, QuittingAsksOnceDuringAMatch)
          [this]
          {
              ClickButton(IdExit);
-         }},
-        {"Esc",
-         [this]
-         {
-             PressKey(Qt::Key_Escape);
          }},
         {"close box",
          [this]
@@ -565,7 +560,7 @@ TEST_F(DialogTest, QuittingAReplayDoesNotAsk)
     } replay;
     dialog->SetTickDriver(&replay);
     world->state = GameState::Flying;
-    PressKey(Qt::Key_Escape);
+    dialog->close();
     EXPECT_TRUE(questions.empty());
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(world->state, GameState::Flying);

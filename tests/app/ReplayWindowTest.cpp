@@ -42,7 +42,7 @@ protected:
                 Tick(4);
                 return text.find(L"Reset") != std::wstring::npos;
             });
-        PressKey(Qt::Key_Escape);
+        dialog->close();
         for (int i = 0; i < 2; ++i)
         {
             PressKey(Qt::Key_Space);
@@ -183,7 +183,7 @@ TEST_F(ReplayWindowTest, QuittingMidMatchKeepsItAndAnEarlyResetDoesNot)
     ClickButton(IdStartReset);
     Tick(40);
     SetQuestionHandler([](const std::wstring&, const std::wstring&) { return true; });
-    PressKey(Qt::Key_Escape);
+    dialog->close();
     SetQuestionHandler({});
     EXPECT_FALSE(dialog->isVisible());
     Saved(keeper);

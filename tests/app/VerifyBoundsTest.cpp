@@ -52,7 +52,10 @@ std::string ReachableProgram(const fs::path& folder, std::string& reason)
     }
     fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    const std::string probe = std::string(kUnprivileged) + "'" + copy.string() + "' --version >/dev/null 2>&1";
+    // Through time(1) as the test runs it: setpriv itself may still reach
+    // what the unprivileged user cannot.
+    const std::string probe =
+        std::string(kUnprivileged) + "/usr/bin/time -f '' '" + copy.string() + "' --version >/dev/null 2>&1";
     if (std::system(probe.c_str()) != 0)
     {
         reason = "the unprivileged user cannot run " + copy.string() +

@@ -1,13 +1,18 @@
 #include "DialogFixture.h"
 #include "HZRMFC_UIWindow.h"
+#include "MessageBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -121,9 +126,96 @@ TEST_F(WindowTest, F11TogglesFullScreenAndThePlaceIsRemembered)
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->geometry() == before; }, 3000));
 
+    // Full screen before a match, Enter or Space starts one, as the overlay says.
     QTest::keyClick(dialog.get(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->geometry() == screen; }, 3000));
+    EXPECT_EQ(dialog->TurnGuide().Indicator().text, L"Press Enter or Space to begin");
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space})
+    {
+        world->Reset();
+        QTest::keyClick(dialog.get(), key);
+        EXPECT_EQ(world->state, GameState::TurnStart) << key;
+    }
     dialog->hide();
     EXPECT_TRUE(dialog->Settings().FullScreen());
     EXPECT_TRUE(dialog->Settings().WindowRect().isValid());
+}
+
+// Escape never closes the window: between matches it does nothing, in a match
+// it pauses and goes on, full screen it leaves full screen, and in the Reset
+// question it answers no.
+TEST_F(WindowTest, EscapeNeverClosesTheWindow)
+{
+    const QRect screen = dialog->screen()->geometry();
+    SetQuestionHandler({});
+    const struct
+    {
+        const char* name;
+        std::function<void()> before;
+        GameState after;
+        // The Escape goes to the window (else it went to the question).
+        bool toWindow = true;
+    } cases[] = {
+        {"idle", [] {}, GameState::Idle},
+        {"after a match", [this] { world->state = GameState::GameOver; }, GameState::GameOver},
+        {"in a match", [this] { ClickButton(IdStartReset); }, GameState::Paused},
+        {"paused", [this] { ClickButton(IdStartReset); ClickButton(IdPause); }, GameState::TurnStart},
+        {"full screen",
+         [&]
+         {
+             QTest::keyClick(dialog.get(), Qt::Key_F11);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->geometry() == screen; }, 3000));
+         },
+         GameState::Idle},
+        {"in the Reset question",
+         [this]
+         {
+             ClickButton(IdStartReset);
+             QTimer answer;
+             QObject::connect(&answer, &QTimer::timeout,
+                              [&]
+                              {
+                                  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                  if (box && box->isVisible())
+                                  {
+                                      answer.stop();
+                                      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+                                  }
+                              });
+             answer.start(20);
+             ClickButton(IdStartReset);
+             EXPECT_FALSE(answer.isActive());
+             EXPECT_EQ(world->state, GameState::TurnStart);
+         },
+         GameState::TurnStart, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world->Reset();
+        c.before();
+        if (c.toWindow)
+        {
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(world->state, c.after);
+        if (dialog->geometry() == screen)
+        {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->geometry() != screen; }, 3000));
+        }
+    }
+}
+
+// F1 shows the hints, and F1 again puts them away.
+TEST_F(WindowTest, F1TogglesTheHints)
+{
+    for (bool shown : {true, false, true})
+    {
+        QTest::keyClick(dialog.get(), Qt::Key_F1);
+        EXPECT_EQ(dialog->TurnGuide().HintsLeft(), shown);
+        EXPECT_TRUE(dialog->Settings().Guidance());
+    }
 }
 } // namespace
