@@ -99,7 +99,8 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
             turnGuide.SetFullScreen(full);
             ApplyGuidance();
         });
-    windowKeys = new CWindowKeys(*this, {[this] { return fullScreen; },
+    // A replay watched here has its own Escape.
+    windowKeys = new CWindowKeys(*this, {[this] { return fullScreen || tickDriver != nullptr; },
                             [this] { return !tickDriver && PlayedState() != GameState::Idle &&
                                             PlayedState() != GameState::GameOver; },
                             [this] { return !tickDriver && !(network && !network->Ended()) &&
