@@ -1,7 +1,6 @@
 #include "ReplayCode.h"
 
 #include "BinaryReader.h"
-#include "BinaryWriter.h"
 #include "ReplayFile.h"
 #include "SafeFile.h"
 
@@ -158,19 +157,27 @@ bool Inflate(const std::uint8_t* data, std::size_t size, std::size_t length, std
     return false;
 }
 
+// Low byte first, as BinaryWriter writes it.
+void PutU32(std::uint8_t* at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
 } // namespace
 
 std::string ReplayCode::Encode(const std::vector<std::uint8_t>& file)
 {
     uLongf packedSize = compressBound(static_cast<uLong>(file.size()));
-    std::vector<std::uint8_t> payload;
-    BinaryWriter(payload).U32(static_cast<std::uint32_t>(file.size()));
-    payload.resize(4 + packedSize);
+    // Sized once and filled in place: a vector grown around the packed part makes
+    // GCC's -O3 build warn of an overflow that is not there.
+    std::vector<std::uint8_t> payload(4 + packedSize + 4);
+    PutU32(payload.data(), static_cast<std::uint32_t>(file.size()));
     if (compress2(payload.data() + 4, &packedSize, file.data(), static_cast<uLong>(file.size()),
                   Z_BEST_COMPRESSION) != Z_OK)
         return {};
-    payload.resize(4 + packedSize);
-    BinaryWriter(payload).U32(Crc(payload.data(), payload.size()));
+    payload.resize(4 + packedSize + 4);
+    PutU32(payload.data() + 4 + packedSize, Crc(payload.data(), 4 + packedSize));
 
     std::string text(kPrefix);
     text.reserve(text.size() + (payload.size() + 2) / 3 * 4);
