@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <QTest>
 
 #include <filesystem>
@@ -110,7 +111,8 @@ TEST_F(ReplayListTest, ListsAFolderWatchesOneAndJumpsTurns)
 
     CReplayBrowser browser(*dialog, *world, folder.string());
     ClickButton(IdReplays);
-    CReplayListDialog* list = browser.List();
+    // Watched from, the list closes and deletes itself on the next turn of the event loop.
+    QPointer<CReplayListDialog> list = browser.List();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Rows(), 6);
     Checked(*list);
@@ -181,7 +183,7 @@ TEST_F(ReplayListTest, ListsAFolderWatchesOneAndJumpsTurns)
     CReplayWindow* watching = browser.Watching();
     ASSERT_NE(watching, nullptr);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(list.isNull() || !list->isVisible());
     EXPECT_EQ(Text(IdReplays), "Stop replay");
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));

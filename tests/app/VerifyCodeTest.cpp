@@ -100,8 +100,10 @@ TEST(VerifyCode, HostileCodesGiveOneLine)
             EXPECT_EQ(run.exitCode, 1);
             ASSERT_EQ(run.lines.size(), 1u);
             EXPECT_TRUE(run.lines[0].starts_with("jaxo: " + std::string(c.reason))) << run.lines[0];
-            // The code's own buffers and a replay file's size at most.
+#ifndef __SANITIZE_ADDRESS__
+            // The code's own buffers and a replay file's size at most (the sanitizer's own heap is larger).
             EXPECT_LT(run.peakKilobytes, 64 * 1024 + 40 * 1024);
+#endif
             std::printf("  %-8s %-30s %6ld KB  %s", option, c.name, run.peakKilobytes, run.lines[0].c_str());
         }
     }
