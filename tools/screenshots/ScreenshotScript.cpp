@@ -77,17 +77,23 @@ bool ScreenshotScript::Play()
         return false;
     }
 
-    // Player 1 ends the match: a shortcut to the last hit, with the opponent
-    // left with just the health the bunch takes.
-    // Its aim is shown full screen.
+    // Player 1 hits until one more bunch ends the match, player 2 throwing
+    // away meanwhile. Only input plays the match, so its replay verifies.
+    while (world.hero2->health > kMaxBunch)
+    {
+        if (!ThrowAtOpponent(kMaxBunch, nullptr, nullptr) || !ThrowAway())
+        {
+            return false;
+        }
+    }
+    // The last hit's aim is shown full screen.
     const auto fullScreen = [this]
     {
-        world.hero2->health = 3;
         QTest::keyClick(&dialog, Qt::Key_F11);
         // The window system (or the dialog itself) fills the screen.
         QTest::qWait(fullScreenWaitMilliseconds);
     };
-    if (!ThrowAtOpponent(3, "screenshot-full-screen.png", nullptr, fullScreen) ||
+    if (!ThrowAtOpponent(kMaxBunch, "screenshot-full-screen.png", nullptr, fullScreen) ||
         world.state != GameState::GameOver)
     {
         return Fail("player 1's last lob did not end the match");
@@ -168,6 +174,18 @@ bool ScreenshotScript::SaveNetworkChoice()
     QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetControl(IdStartReset)), Qt::LeftButton);
     QTest::mouseClick(twoPlayers, Qt::LeftButton);
     return saved ? true : Fail("the network dialog never showed, or its picture was not written");
+}
+
+bool ScreenshotScript::ThrowAway()
+{
+    player.SetPlan({.aim = CScriptedPlayer::Aim::Away});
+    const auto turnStarts = [this](bool playerOne)
+    {
+        return [this, playerOne] { return world.state == GameState::TurnStart && world.playerOneTurn == playerOne; };
+    };
+    return TickUntil(turnStarts(false), 800) && TickUntil(turnStarts(true), 800)
+               ? true
+               : Fail("player 2's throw away never ended its turn");
 }
 
 bool ScreenshotScript::Fail(const char* what) const

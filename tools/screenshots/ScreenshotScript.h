@@ -36,6 +36,8 @@ private:
     // throw, `beforeThrow` runs once the bunch is loaded.
     bool ThrowAtOpponent(int bunch, const char* aimingShot, const char* flightShot,
                          const std::function<void()>& beforeThrow = {});
+    // Player 2 throws a banana out of the world; true once player 1's turn starts again.
+    bool ThrowAway();
 
     CJaxoDlg& dialog;
     CGameWorld& world;
