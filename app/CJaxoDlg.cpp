@@ -366,15 +366,15 @@ void CJaxoDlg::ShowNetworkWait()
 {
     QString text =
         network->Hosting() ? QStringLiteral("Waiting for Player 2.") : QStringLiteral("Connecting.");
-    if (network->Hosting() && !network->InviteText().isEmpty())
+    if (network->Hosting())
     {
-        std::fprintf(stderr, "jaxo: invite code %s\n", qPrintable(network->InviteText()));
-        text += QStringLiteral("\n\nGive the other player this invite code:\n") + network->InviteText();
-    }
-    else if (network->Hosting())
-    {
-        text += QStringLiteral("\n\nGive the other player one of these addresses:\n") +
-                network->Addresses().join(QLatin1Char('\n'));
+        std::fprintf(stderr, "jaxo: invite %s\n", qPrintable(network->InviteText()));
+        text += QStringLiteral("\n\nGive the other player this invite:\n") + network->InviteText();
+        const QStringList others = network->Addresses().mid(1);
+        if (!others.isEmpty())
+            text += QStringLiteral("\n\nFrom another network, this machine's other addresses serve in "
+                                   "place of the one after @:\n") +
+                    others.join(QLatin1Char('\n'));
     }
     auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Jaxo"), text, QMessageBox::Cancel, this);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -23,7 +23,7 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     port->setRange(1, 65535);
     port->setValue(DirectTransport::kDefaultPort);
     target = new QLineEdit(this);
-    target->setPlaceholderText(QStringLiteral("host:port or invite code"));
+    target->setPlaceholderText(QStringLiteral("the host's invite: CODE@ADDRESS"));
     broker = new QLineEdit(settings.Broker(), this);
     broker->setPlaceholderText(QStringLiteral("none (direct connection)"));
     broker->setToolTip(
@@ -43,7 +43,7 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     form->addRow(host);
     form->addRow(QStringLiteral("Port"), port);
     form->addRow(join);
-    form->addRow(QStringLiteral("Address or code"), target);
+    form->addRow(QStringLiteral("Invite"), target);
     form->addRow(QStringLiteral("Broker (mqtts://host[:port])"), broker);
     form->addRow(QStringLiteral("Your name"), name);
     layout->addLayout(form);

@@ -10,9 +10,9 @@ class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
-// Asks how to meet the other player: Host (a port; with a broker, an invite
-// code is made) or Join (an address or an invite code), the broker and the
-// player's name. The broker and the name are kept in the settings.
+// Asks how to meet the other player: Host (a port, or a broker; an invite is
+// made) or Join (the host's invite), the broker and the player's name. The
+// broker and the name are kept in the settings.
 class CNetworkDialog : public QDialog
 {
 public:

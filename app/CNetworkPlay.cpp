@@ -151,5 +151,5 @@ QStringList CNetworkPlay::Addresses() const
 
 QString CNetworkPlay::InviteText() const
 {
-    return plan.code ? QString::fromStdString(plan.code->Text()) : QString();
+    return plan.Invite(plan.ThroughBroker() ? QString() : Addresses().value(0));
 }

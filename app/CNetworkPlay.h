@@ -42,9 +42,10 @@ public:
     bool Hosting() const { return plan.role == Protocol::Role::Host; }
     // The player at this machine: 1 (the host) or 2.
     int LocalPlayer() const { return session->LocalPlayer(); }
-    // What the other player needs: this machine's addresses with the port,
-    // or the invite code.
+    // This machine's addresses with the port (direct), best first.
     QStringList Addresses() const;
+    // What the other player needs: the invite, its address the first of
+    // Addresses or the broker.
     QString InviteText() const;
     // A player's name (1: the host), empty when it has none.
     std::wstring Name(int player) const;

@@ -49,12 +49,13 @@ struct Parser
                             QStringLiteral("Host a match over the network (you are player 1), on port "
                                            "PORT if given after it (47820 otherwise).")};
     QCommandLineOption join{QStringLiteral("join"),
-                            QStringLiteral("Join a match over the network at ADDRESS (host[:port]) or "
-                                           "with an invite CODE."),
-                            QStringLiteral("ADDRESS|CODE")};
+                            QStringLiteral("Join a match over the network with the host's INVITE "
+                                           "(CODE@ADDRESS, as the host's window shows it), or with its "
+                                           "CODE alone through --broker."),
+                            QStringLiteral("INVITE")};
     QCommandLineOption broker{QStringLiteral("broker"),
-                              QStringLiteral("Meet the other player through the MQTT broker at BROKER "
-                                             "(an invite code then names the match): mqtts://HOST[:PORT] "
+                              QStringLiteral("Host through the MQTT broker at BROKER (the invite then "
+                                             "names it), or join a bare invite CODE there: mqtts://HOST[:PORT] "
                                              "for TLS (port 8883 unless given), mqtt://HOST[:PORT] for plain "
                                              "(1883); a bare HOST[:PORT] is TLS on port 8883 only."),
                               QStringLiteral("BROKER")};

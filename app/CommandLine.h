@@ -15,7 +15,7 @@ struct CommandLineOptions
     QString replayFile;
     QString verifyFile;
     // Network play: host (on hostPort, empty for the default) or join
-    // (joinTarget: host:port or an invite code), through broker when given.
+    // (joinTarget: the host's invite, or its code alone through broker).
     bool host = false;
     QString hostPort;
     QString joinTarget;

@@ -5,6 +5,82 @@
 #include "Envelope.h"
 #include "HostPort.h"
 
+namespace
+{
+// Longer than any code and address together: not read any further.
+constexpr qsizetype kMaxInviteChars = 320;
+// What the direct link's key is derived for.
+const std::string kDirectUse = "jaxo direct link";
+
+// An invite comes from someone else: one line that says what is wrong with
+// it, never echoing its code.
+bool ReadInvite(const QString& text, ConnectionPlan& p, std::string& error)
+{
+    if (text.size() > kMaxInviteChars)
+    {
+        error = "the invite is too long to be one";
+        return false;
+    }
+    for (const QChar c : text)
+    {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+        {
+            error = "the invite holds a character no invite has";
+            return false;
+        }
+    }
+    const qsizetype at = text.indexOf('@');
+    const QString codeText = at < 0 ? text : text.left(at);
+    p.code = InviteCode::Parse(codeText.toStdString());
+    if (!p.code)
+    {
+        QString host;
+        std::uint16_t port = 0;
+        if (at < 0 && ParseHostPort(text, DirectTransport::kDefaultPort, host, port))
+            error = "an address alone does not join: paste the host's whole invite (CODE@ADDRESS)";
+        else if (at < 0)
+            error = "not an invite (CODE@ADDRESS)";
+        else
+            error = "the invite's code is mistyped or cut short";
+        return false;
+    }
+    if (at < 0)
+    {
+        // The code alone meets through the broker given (one near the
+        // joiner, bridged to the host's).
+        if (!p.ThroughBroker())
+        {
+            error = "this invite code has no address: paste the host's whole invite (CODE@ADDRESS), or give "
+                    "the broker it was made on";
+            return false;
+        }
+        return true;
+    }
+    const QString address = text.mid(at + 1).trimmed();
+    // The invite's own way, whatever broker was given.
+    p.broker.clear();
+    p.brokerPort = 0;
+    p.tls = false;
+    if (address.contains(QStringLiteral("://")))
+    {
+        if (!ConnectionPlan::ParseBroker(address, p.broker, p.brokerPort, p.tls))
+        {
+            error = "the invite's broker is not mqtt://HOST[:PORT] or mqtts://HOST[:PORT]: " +
+                    address.toStdString();
+            return false;
+        }
+        return true;
+    }
+    if (!ParseHostPort(address, DirectTransport::kDefaultPort, p.address, p.port))
+    {
+        error = "the invite's address is not HOST:PORT: " + address.toStdString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ConnectionPlan::Make(bool host, const QString& target, const QString& broker, ConnectionPlan& plan,
                           std::string& error)
 {
@@ -32,31 +108,11 @@ bool ConnectionPlan::Make(bool host, const QString& target, const QString& broke
             }
             p.port = static_cast<std::uint16_t>(value);
         }
-        if (p.ThroughBroker())
-            p.code = InviteCode::Random();
+        // Fresh for every match, whichever way it is met.
+        p.code = InviteCode::Random();
     }
-    else if (auto code = InviteCode::Parse(target.toStdString()))
-    {
-        if (!p.ThroughBroker())
-        {
-            error = "an invite code needs a broker (--broker BROKER)";
-            return false;
-        }
-        p.code = code;
-    }
-    else
-    {
-        if (p.ThroughBroker())
-        {
-            error = "not an invite code: " + target.toStdString();
-            return false;
-        }
-        if (!ParseHostPort(target, DirectTransport::kDefaultPort, p.address, p.port))
-        {
-            error = "neither an address nor an invite code: " + target.toStdString();
-            return false;
-        }
-    }
+    else if (!ReadInvite(target.trimmed(), p, error))
+        return false;
     plan = std::move(p);
     return true;
 }
@@ -90,9 +146,23 @@ bool ConnectionPlan::ParseBroker(const QString& text, QString& host, std::uint16
 
 std::vector<std::uint8_t> ConnectionPlan::Secret() const
 {
-    if (code)
-        return {code->secret.begin(), code->secret.end()};
-    return Envelope::DirectSecret();
+    if (!code)
+        return {};
+    const std::vector<std::uint8_t> secret(code->secret.begin(), code->secret.end());
+    return ThroughBroker() ? secret : Envelope::Derive(secret, kDirectUse);
+}
+
+QString ConnectionPlan::BrokerAddress() const
+{
+    const QString host = broker.contains(':') ? "[" + broker + "]" : broker;
+    return (tls ? QStringLiteral("mqtts://") : QStringLiteral("mqtt://")) + host + ":" + QString::number(brokerPort);
+}
+
+QString ConnectionPlan::Invite(const QString& directAddress) const
+{
+    if (!code)
+        return {};
+    return QString::fromStdString(code->Text()) + "@" + (ThroughBroker() ? BrokerAddress() : directAddress);
 }
 
 std::unique_ptr<Transport> ConnectionPlan::CreateTransport() const

@@ -14,8 +14,9 @@
 class Transport;
 
 // How this machine meets the other one, as the player or the command line
-// gave it: hosting on a port or joining an address (direct), or either
-// through a broker with an invite code.
+// gave it: hosting on a port (direct) or through a broker, or joining with
+// the host's invite. Either way the host makes a fresh invite code, whose
+// secret signs every frame: only who was given the invite can play.
 struct ConnectionPlan
 {
     Protocol::Role role = Protocol::Role::Host;
@@ -30,9 +31,11 @@ struct ConnectionPlan
     QString brokerCaFile;
     std::optional<InviteCode> code;
 
-    // host: target is an optional port. join: target is host[:port] or an
-    // invite code. broker: a broker address (see ParseBroker) or empty. A
-    // host with a broker gets a fresh invite code. False with a one-line reason.
+    // host: target is an optional port; a fresh invite code is made. join:
+    // target is the host's invite, "CODE@ADDRESS", whose address (host:port
+    // direct, mqtt[s]://... a broker) decides the way, or a bare CODE, which
+    // goes through the broker given. broker: a broker address (see
+    // ParseBroker) or empty. False with a one-line reason.
     static bool Make(bool host, const QString& target, const QString& broker, ConnectionPlan& plan,
                      std::string& error);
     // "mqtts://HOST[:PORT]": TLS, port 8883 unless given; "mqtt://HOST[:PORT]":
@@ -43,7 +46,12 @@ struct ConnectionPlan
     static bool ParseBroker(const QString& text, QString& host, std::uint16_t& port, bool& tls);
 
     bool ThroughBroker() const { return !broker.isEmpty(); }
-    // The key the session signs with: the invite's secret, else the public direct one.
+    // The key the session signs with, from the invite's secret.
     std::vector<std::uint8_t> Secret() const;
+    // The host's invite: its code and where to meet, the broker or
+    // directAddress (host:port, which only the host's player knows for sure).
+    QString Invite(const QString& directAddress) const;
+    // The broker as an invite writes it (scheme, host and port spelled out).
+    QString BrokerAddress() const;
     std::unique_ptr<Transport> CreateTransport() const;
 };

@@ -12,6 +12,16 @@ Envelope::Envelope(std::vector<std::uint8_t> secret, Protocol::Role self)
 {
 }
 
+std::vector<std::uint8_t> Envelope::Derive(const std::vector<std::uint8_t>& secret, const std::string& use)
+{
+    const QByteArray key =
+        QMessageAuthenticationCode::hash(QByteArray::fromStdString(use),
+                                         QByteArray(reinterpret_cast<const char*>(secret.data()),
+                                                    static_cast<qsizetype>(secret.size())),
+                                         QCryptographicHash::Sha256);
+    return std::vector<std::uint8_t>(key.begin(), key.end());
+}
+
 std::vector<std::uint8_t> Envelope::Mac(const std::uint8_t* data, std::size_t size) const
 {
     QMessageAuthenticationCode mac(
@@ -39,21 +49,30 @@ bool Envelope::Open(const std::uint8_t* data, std::size_t size, std::vector<std:
                     std::string& error)
 {
     std::uint64_t number = 0;
-    if (!Read(data, size, message, number, true, error))
+    if (!Read(data, size, message, number, error))
         return false;
+    if (number <= lastOpened)
+    {
+        error = "frame " + std::to_string(number) + " is old or a duplicate (last " +
+                std::to_string(lastOpened) + ")";
+        return false;
+    }
     lastOpened = number;
     return true;
 }
 
 bool Envelope::Check(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
-                     std::string& error) const
+                     bool& fresh, std::string& error) const
 {
     std::uint64_t number = 0;
-    return Read(data, size, message, number, false, error);
+    if (!Read(data, size, message, number, error))
+        return false;
+    fresh = number > lastOpened;
+    return true;
 }
 
 bool Envelope::Read(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
-                    std::uint64_t& number, bool fresh, std::string& error) const
+                    std::uint64_t& number, std::string& error) const
 {
     if (size > kMaxBytes)
     {
@@ -88,12 +107,6 @@ bool Envelope::Read(const std::uint8_t* data, std::size_t size, std::vector<std:
     if (role != static_cast<std::uint32_t>(peer))
     {
         error = role == static_cast<std::uint32_t>(self) ? "our own frame sent back" : "unknown sender";
-        return false;
-    }
-    if (fresh && number <= lastOpened)
-    {
-        error = "frame " + std::to_string(number) + " is old or a duplicate (last " +
-                std::to_string(lastOpened) + ")";
         return false;
     }
     message.assign(data + in.Offset(), data + signedBytes);

@@ -15,12 +15,9 @@
 class Envelope
 {
 public:
-    // A direct link has no invite: its frames are signed with this public
-    // key, which still keeps damaged and stray frames out.
-    static std::vector<std::uint8_t> DirectSecret()
-    {
-        return {'j', 'a', 'x', 'o', '-', 'd', 'i', 'r', 'e', 'c', 't'};
-    }
+    // A key for one use of a secret (HMAC-SHA256 of the use's name): a
+    // frame signed for one way of meeting never passes on the other.
+    static std::vector<std::uint8_t> Derive(const std::vector<std::uint8_t>& secret, const std::string& use);
 
     static constexpr std::size_t kMacBytes = 16;
     // Role, number (at most 10 bytes), message and MAC.
@@ -34,8 +31,9 @@ public:
               std::string& error);
     // As Open, without comparing or keeping the number: a look at what a
     // connection that has not proved itself yet sends (a stranger, or our
-    // peer on a new connection).
-    bool Check(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
+    // peer on a new connection). fresh: newer than every frame opened, which
+    // a copy of one of our peer's frames never is.
+    bool Check(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message, bool& fresh,
                std::string& error) const;
     // A new peer: numbering starts over (before a match, never during one).
     void ForgetPeer() { lastOpened = 0; }
@@ -43,7 +41,7 @@ public:
 private:
     std::vector<std::uint8_t> Mac(const std::uint8_t* data, std::size_t size) const;
     bool Read(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
-              std::uint64_t& number, bool fresh, std::string& error) const;
+              std::uint64_t& number, std::string& error) const;
 
     std::vector<std::uint8_t> secret;
     Protocol::Role self;

@@ -173,7 +173,8 @@ Transport::Verdict LockstepSession::Vet(const std::uint8_t* data, std::size_t si
     std::vector<std::uint8_t> bytes;
     std::string error;
     Message m;
-    if (phase == Phase::Ended || !envelope.Check(data, size, bytes, error) ||
+    bool fresh = false;
+    if (phase == Phase::Ended || !envelope.Check(data, size, bytes, fresh, error) ||
         !Decode(bytes.data(), bytes.size(), m, error) || m.type != MessageType::Hello ||
         m.role != Other(options.role))
         return {Kind::Ignore, {}};
@@ -187,6 +188,9 @@ Transport::Verdict LockstepSession::Vet(const std::uint8_t* data, std::size_t si
         summary.Add("refused a third machine: the seat is taken", Now());
         return Refusal(RefuseReason::Busy);
     }
+    // Our peer's hello sent again by someone who saw it wins nothing.
+    if (!fresh)
+        return {Kind::Ignore, {}};
     return {Kind::Accept, {}};
 }
 

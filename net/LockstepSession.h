@@ -114,9 +114,11 @@ private:
     void OnLink(bool up);
     void OnFrame(const std::uint8_t* data, std::size_t size);
     // A frame from a connection that has not proved itself: only a hello
-    // from our peer (or, before we have one, from anyone of our build) wins
-    // it the seat; another build or another machine is refused on its own
-    // connection without touching the match.
+    // signed with the secret and newer than any opened before, from our peer
+    // (or, before we have one, from whoever holds the secret), wins it the
+    // seat; another build or another machine with the secret is refused on
+    // its own connection, and anything else is ignored, without touching
+    // the match.
     Transport::Verdict Vet(const std::uint8_t* data, std::size_t size);
     Transport::Verdict Refusal(Protocol::RefuseReason reason);
     void OnMessage(const Protocol::Message& m);

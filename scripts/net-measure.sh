@@ -44,10 +44,11 @@ delays() {
 
 echo "== One direct match on 127.0.0.1 at real speed"
 port=$(free_port)
-"$player" --host "$port" --replay "$work/h.jrep" --tick-log "$work/h.log" --seed 1 >"$work/h.out" &
+code=$("$player" --make-code)
+"$player" --host "$port" --code "$code" --replay "$work/h.jrep" --tick-log "$work/h.log" --seed 1 >"$work/h.out" &
 host=$!
 sleep 1
-"$player" --join "127.0.0.1:$port" --replay "$work/j.jrep" --tick-log "$work/j.log" --seed 2 >"$work/j.out"
+"$player" --join "$code@127.0.0.1:$port" --replay "$work/j.jrep" --tick-log "$work/j.log" --seed 2 >"$work/j.out"
 wait "$host"
 cmp -s "$work/h.jrep" "$work/j.jrep" && echo "replays: byte-identical" || echo "replays: DIFFER"
 for side in h j; do

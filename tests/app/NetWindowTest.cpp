@@ -70,10 +70,14 @@ TEST(NetWindow, Player)
         plan.aim = CScriptedPlayer::Aim::Diagonal;
         CScriptedPlayer scripted(plan);
         dialog.SetCommandSource(&scripted);
+        // Both windows are given the invite's code, as a player pastes it.
+        const QString code = qEnvironmentVariable("JAXO_NET_WINDOW_CODE");
         ConnectionPlan connection;
         std::string error;
-        ASSERT_TRUE(ConnectionPlan::Make(host, host ? port : "127.0.0.1:" + port, {}, connection, error))
+        ASSERT_TRUE(
+            ConnectionPlan::Make(host, host ? port : code + "@127.0.0.1:" + port, {}, connection, error))
             << error;
+        connection.code = InviteCode::Parse(code.toStdString());
         ASSERT_TRUE(dialog.StartNetwork(connection, error)) << error;
 
         int turns = 0;
@@ -124,6 +128,7 @@ TEST(NetWindow, TwoWindowsPlayAFewTurns)
         probe.listen(QHostAddress::LocalHost, 0);
         port = probe.serverPort();
     }
+    const QString code = QString::fromStdString(InviteCode::Random().Text());
     QProcess players[2];
     const char* roles[] = {"host", "join"};
     for (int i = 0; i < 2; ++i)
@@ -131,6 +136,7 @@ TEST(NetWindow, TwoWindowsPlayAFewTurns)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("JAXO_NET_WINDOW_ROLE", roles[i]);
         env.insert("JAXO_NET_WINDOW_PORT", QString::number(port));
+        env.insert("JAXO_NET_WINDOW_CODE", code);
         env.insert("JAXO_NET_WINDOW_REPLAY", dir.filePath(roles[i]));
         env.insert("JAXO_AUDIO", "off");
         players[i].setProcessEnvironment(env);

@@ -1,5 +1,6 @@
 // A direct link cut and black-holed under a match, and the host's port as
 // anyone on the network may use it while a match is played on it.
+#include "ConnectionPlan.h"
 #include "Envelope.h"
 #include "FrameReader.h"
 #include "GoldenCheck.h"
@@ -76,14 +77,30 @@ private:
         QObject::connect(joiner, &QTcpSocket::readyRead, [this] { Relay(*joiner, *host); });
         QObject::connect(host, &QTcpSocket::readyRead, [this] { Relay(*host, *joiner); });
         QObject::connect(joiner, &QTcpSocket::disconnected, [this] { Cut(); });
-        QObject::connect(host, &QTcpSocket::disconnected, [this] { Cut(); });
+        QObject::connect(host,
+                         &QTcpSocket::disconnected,
+                         [this]
+                         {
+                             ++hostClosures;
+                             Cut();
+                         });
     }
     void Relay(QTcpSocket& from, QTcpSocket& to)
     {
         const QByteArray bytes = from.readAll();
+        if (&from == joiner && fromJoiner.size() < 4096)
+            fromJoiner += bytes.left(4096 - fromJoiner.size());
         if (hole == Hole::None)
             to.write(bytes);
     }
+
+public:
+    // The first bytes the joiner sent, its hello first.
+    QByteArray fromJoiner;
+    // The host closed the joiner's connection (it gave the seat to another).
+    int hostClosures = 0;
+
+private:
 
     std::uint16_t hostPort;
     QTcpServer server;
@@ -116,8 +133,8 @@ struct Stranger
     {
         socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     }
-    // A hello as a joiner, signed with the direct link's key.
-    void Hello(std::uint16_t version)
+    // A hello as a joiner, signed with key.
+    void Hello(const std::vector<std::uint8_t>& key, std::uint16_t version = Protocol::kVersion)
     {
         Protocol::Message hello;
         hello.type = Protocol::MessageType::Hello;
@@ -126,31 +143,31 @@ struct Stranger
         hello.role = Protocol::Role::Join;
         hello.peerId = 0x5eed;
         hello.name = "Mallory";
-        Envelope seal(Envelope::DirectSecret(), Protocol::Role::Join);
+        Envelope seal(key, Protocol::Role::Join);
         std::vector<std::uint8_t> bytes;
         FrameReader::Write(seal.Seal(Protocol::Encode(hello)), bytes);
         Write(bytes);
     }
     bool Closed() { return socket.state() == QAbstractSocket::UnconnectedState; }
     // The reason the host refused with; 0 when it did not close within 3 s.
-    Protocol::RefuseReason RefusalAndClose()
+    Protocol::RefuseReason RefusalAndClose(const std::vector<std::uint8_t>& key)
     {
         int reason = 0;
         Spin(
             [&]
             {
-                reason = reason ? reason : Refusal();
+                reason = reason ? reason : Refusal(key);
                 return Closed();
             },
             3000);
         return Closed() ? static_cast<Protocol::RefuseReason>(reason) : Protocol::RefuseReason{};
     }
     // The refusal the host answered with, if any.
-    int Refusal()
+    int Refusal(const std::vector<std::uint8_t>& key)
     {
         const QByteArray bytes = socket.readAll();
         int reason = 0;
-        Envelope open(Envelope::DirectSecret(), Protocol::Role::Join);
+        Envelope open(key, Protocol::Role::Join);
         reader.Feed(
             reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size()),
             [&](const std::uint8_t* data, std::size_t size)
@@ -199,12 +216,10 @@ TEST(DirectLink, ResumesAfterAShortCutAndEndsSavedAfterALongOne)
         const QStringList common = {"--interval", "10", "--time-limit", "200", "--lost-after",
                                     QString::number(row.lostAfterS)};
         Player host(QStringList{"--host", "0", "--replay", hostReplay} << common);
-        Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
-        const auto port = static_cast<std::uint16_t>(host.Line("listening on port").toUInt());
+        const std::uint16_t port = ListeningPort(host);
         ASSERT_NE(port, 0) << host.Output().toStdString();
         RelayProxy proxy(port);
-        Player join(QStringList{"--join", "127.0.0.1:" + QString::number(proxy.Port()), "--replay",
-                                joinReplay, "--seed", "2"}
+        Player join(QStringList{"--join", DirectInvite(host, proxy.Port()), "--replay", joinReplay, "--seed", "2"}
                     << common);
         Spin([&] { return host.Output().contains("playing with"); }, 10000);
         Spin([] { return false; }, 2000);
@@ -234,6 +249,15 @@ TEST(DirectLink, ResumesAfterAShortCutAndEndsSavedAfterALongOne)
     }
 }
 
+// The host's key, as a player given the invite derives it.
+std::vector<std::uint8_t> KeyOf(const QString& invite)
+{
+    ConnectionPlan plan;
+    std::string error;
+    EXPECT_TRUE(ConnectionPlan::Make(false, invite, {}, plan, error)) << error;
+    return plan.Secret();
+}
+
 TEST(HostileDirectPeers, NeitherTakeTheSeatNorStopTheMatch)
 {
     EnsureApplication();
@@ -243,16 +267,18 @@ TEST(HostileDirectPeers, NeitherTakeTheSeatNorStopTheMatch)
     // 2.5 times real time: the match outlasts the strangers.
     const QStringList pace = {"--interval", "10", "--time-limit", "200"};
     Player host(QStringList{"--host", "0", "--replay", hostReplay} << pace);
-    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
-    const auto port = static_cast<std::uint16_t>(host.Line("listening on port").toUInt());
+    const std::uint16_t port = ListeningPort(host);
     ASSERT_NE(port, 0) << host.Output().toStdString();
     RelayProxy proxy(port);
-    Player join(QStringList{"--join", "127.0.0.1:" + QString::number(proxy.Port()), "--replay", joinReplay,
-                            "--seed", "2"}
-                << pace);
+    const QString invite = DirectInvite(host, proxy.Port());
+    Player join(QStringList{"--join", invite, "--replay", joinReplay, "--seed", "2"} << pace);
     Spin([&] { return host.Output().contains("playing with"); }, 10000);
     ASSERT_TRUE(host.Output().contains("playing with")) << host.Output().toStdString();
     const long memoryBefore = ResidentKb(host.process.processId());
+    const std::vector<std::uint8_t> key = KeyOf(invite);
+    // Another match's invite: the address without this match's secret.
+    const std::vector<std::uint8_t> wrongKey =
+        KeyOf(QString::fromStdString(InviteCode::Random().Text()) + "@127.0.0.1:1");
 
     struct Row
     {
@@ -265,6 +291,14 @@ TEST(HostileDirectPeers, NeitherTakeTheSeatNorStopTheMatch)
         for (std::size_t i = 0; i < n; ++i)
             bytes[i] = static_cast<std::uint8_t>(i * 7919 % 251);
         return bytes;
+    };
+    // The host neither answers nor hands the connection the seat: it would
+    // send it the match's start, and close the joiner's connection.
+    const auto ignored = [&](Stranger& s)
+    {
+        Spin([] { return false; }, 1500);
+        EXPECT_EQ(s.socket.bytesAvailable(), 0);
+        EXPECT_EQ(proxy.hostClosures, 0);
     };
     const Row rows[] = {
         {"garbage",
@@ -286,12 +320,27 @@ TEST(HostileDirectPeers, NeitherTakeTheSeatNorStopTheMatch)
              Spin([&] { return s.Closed(); }, 3000);
              EXPECT_TRUE(s.Closed());
          }},
-        {"another version",
+        {"the address without the secret",
          [&]
          {
              Stranger s(port);
-             s.Hello(Protocol::kVersion + 1);
-             EXPECT_EQ(s.RefusalAndClose(), Protocol::RefuseReason::DifferentVersion);
+             s.Hello(wrongKey);
+             ignored(s);
+         }},
+        {"the joiner's own frames sent again",
+         [&]
+         {
+             ASSERT_FALSE(proxy.fromJoiner.isEmpty());
+             Stranger s(port);
+             s.Write({proxy.fromJoiner.begin(), proxy.fromJoiner.end()});
+             ignored(s);
+         }},
+        {"the invite on another version",
+         [&]
+         {
+             Stranger s(port);
+             s.Hello(key, Protocol::kVersion + 1);
+             EXPECT_EQ(s.RefusalAndClose(key), Protocol::RefuseReason::DifferentVersion);
          }},
         {"one byte a second",
          [&]
@@ -323,8 +372,16 @@ TEST(HostileDirectPeers, NeitherTakeTheSeatNorStopTheMatch)
          {
              proxy.Cut();
              Stranger s(port);
-             s.Hello(Protocol::kVersion);
-             EXPECT_EQ(s.RefusalAndClose(), Protocol::RefuseReason::Busy);
+             s.Hello(wrongKey);
+             ignored(s);
+         }},
+        {"a third machine with the invite as the joiner's connection closes",
+         [&]
+         {
+             proxy.Cut();
+             Stranger s(port);
+             s.Hello(key);
+             EXPECT_EQ(s.RefusalAndClose(key), Protocol::RefuseReason::Busy);
          }},
     };
     for (const Row& row : rows)

@@ -74,6 +74,20 @@ struct Player
     QString output;
 };
 
+// The port a hosting player listens on (0 when it does not within 10 s).
+inline std::uint16_t ListeningPort(Player& host)
+{
+    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
+    return static_cast<std::uint16_t>(host.Line("listening on port").toUInt());
+}
+
+// The hosting player's invite as a joiner reaching it on port (its own, or
+// a proxy's in front of it) pastes it.
+inline QString DirectInvite(Player& host, std::uint16_t port)
+{
+    Spin([&] { return !host.Line("invite code").isEmpty(); }, 10000);
+    return host.Line("invite code") + "@127.0.0.1:" + QString::number(port);
+}
 
 // Both players ended their match well and saved one replay that verifies.
 inline void ExpectSameVerifiedReplays(Player& host, const QString& hostReplay, Player& join,

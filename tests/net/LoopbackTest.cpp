@@ -276,10 +276,9 @@ protected:
 TEST_F(Loopback, DirectWholeMatch)
 {
     Player host(Host({"--host", "0"}));
-    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
-    const QString port = host.Line("listening on port");
-    ASSERT_FALSE(port.isEmpty()) << host.Output().toStdString();
-    Player join(Join({"--join", "127.0.0.1:" + port}));
+    const std::uint16_t port = ListeningPort(host);
+    ASSERT_NE(port, 0) << host.Output().toStdString();
+    Player join(Join({"--join", DirectInvite(host, port)}));
     ExpectSameVerifiedReplays(host, join);
 }
 
@@ -311,9 +310,8 @@ TEST_F(Loopback, AFrameSentJustBeforeClosingArrives)
 TEST_F(Loopback, ThroughAProxyThatDelaysDuplicatesReordersStallsAndAddsNoise)
 {
     Player host(Host({"--host", "0"}));
-    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
-    FaultyProxy proxy(static_cast<std::uint16_t>(host.Line("listening on port").toUInt()), {});
-    Player join(Join({"--join", "127.0.0.1:" + QString::number(proxy.Port())}));
+    FaultyProxy proxy(ListeningPort(host), {});
+    Player join(Join({"--join", DirectInvite(host, proxy.Port())}));
     ExpectSameVerifiedReplays(host, join);
     EXPECT_EQ(proxy.NoiseSent(), 10000);
     // The stall was seen, and the match resumed.
@@ -490,8 +488,7 @@ TEST_F(Loopback, ManyBrokerMatchesInOneProcess)
 TEST_F(Loopback, AKilledPlayerEndsTheMatchAsConnectionLostWithAReplay)
 {
     Player host({"--host", "0", "--replay", File("host.jrep")});
-    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
-    Player join({"--join", "127.0.0.1:" + host.Line("listening on port")});
+    Player join({"--join", DirectInvite(host, ListeningPort(host))});
     Spin([&] { return host.Output().contains("playing with"); }, 10000);
     Spin([] { return false; }, 3000);
     join.process.kill();
@@ -512,8 +509,7 @@ TEST_F(Loopback, AKilledPlayerEndsTheMatchAsConnectionLostWithAReplay)
 TEST_F(Loopback, DifferentVersionsAreRefused)
 {
     Player host({"--host", "0"});
-    Spin([&] { return !host.Line("listening on port").isEmpty(); }, 10000);
-    Player join({"--join", "127.0.0.1:" + host.Line("listening on port"), "--protocol-version", "999"});
+    Player join({"--join", DirectInvite(host, ListeningPort(host)), "--protocol-version", "999"});
     Spin([&] { return join.Finished(); }, 20000);
     EXPECT_TRUE(join.Finished());
     EXPECT_EQ(join.process.exitCode(), 1);

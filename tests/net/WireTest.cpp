@@ -376,4 +376,110 @@ TEST(HostPort, BrokerAddresses)
     EXPECT_NE(error.find("not a broker address"), std::string::npos) << error;
 }
 
+// What the host shows is what the joiner needs: the same secret and the
+// same way to meet, the direct and the broker keys apart.
+TEST(ConnectionPlan, InvitesRoundTrip)
+{
+    struct Case
+    {
+        const char* name;
+        const char* broker;
+        // Direct: the address the host's player gives.
+        const char* address;
+        // What the joiner meets: the broker's host or the direct address.
+        const char* host;
+        std::uint16_t port;
+        bool tls;
+    };
+    const Case cases[] = {
+        {"direct", "", "192.168.1.5:5000", "192.168.1.5", 5000, false},
+        {"direct, IPv6", "", "[2001:db8::7]:47820", "2001:db8::7", 47820, false},
+        {"broker, TLS", "mqtts://broker.example", "", "broker.example", 8883, true},
+        {"broker, plain", "broker.example:1884", "", "broker.example", 1884, false},
+        {"broker, IPv6", "mqtts://[::1]:8884", "", "::1", 8884, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ConnectionPlan host;
+        ConnectionPlan join;
+        std::string error;
+        ASSERT_TRUE(ConnectionPlan::Make(true, QStringLiteral("5000"), QString::fromUtf8(c.broker), host, error)) << error;
+        const QString invite = host.Invite(QString::fromUtf8(c.address));
+        // The broker the joiner has set up is not the invite's: the invite decides.
+        ASSERT_TRUE(ConnectionPlan::Make(false, QLatin1Char(' ') + invite + QLatin1Char(' '), QStringLiteral("mqtt://elsewhere"), join,
+                                         error))
+            << error << " " << invite.toStdString();
+        EXPECT_EQ(join.ThroughBroker(), host.ThroughBroker());
+        EXPECT_EQ((join.ThroughBroker() ? join.broker : join.address).toStdString(), c.host);
+        EXPECT_EQ(join.ThroughBroker() ? join.brokerPort : join.port, c.port);
+        EXPECT_EQ(join.tls, c.tls);
+        EXPECT_EQ(join.Secret(), host.Secret());
+        EXPECT_FALSE(join.Secret().empty());
+    }
+    // A bare code meets through the broker given (one bridged to the host's);
+    // its key is the broker's, never the direct link's.
+    ConnectionPlan direct;
+    ConnectionPlan bare;
+    std::string error;
+    ASSERT_TRUE(ConnectionPlan::Make(true, {}, {}, direct, error));
+    ASSERT_TRUE(ConnectionPlan::Make(false, QString::fromStdString(direct.code->Text()),
+                                     QStringLiteral("mqtt://near.example"), bare, error))
+        << error;
+    EXPECT_EQ(bare.broker.toStdString(), "near.example");
+    EXPECT_EQ(bare.code->secret, direct.code->secret);
+    EXPECT_NE(bare.Secret(), direct.Secret());
+    // Every host's invite is new.
+    ConnectionPlan again;
+    ASSERT_TRUE(ConnectionPlan::Make(true, {}, {}, again, error));
+    EXPECT_NE(again.Secret(), direct.Secret());
+}
+
+// An invite is someone else's text: each bad one gets one line that says
+// what is wrong, and never repeats a code.
+TEST(ConnectionPlan, BadInvitesAreNamed)
+{
+    const std::string code = InviteCode::Random().Text();
+    std::string typo = code;
+    typo[3] = typo[3] == '0' ? '1' : '0';
+    struct Case
+    {
+        std::string text;
+        const char* broker;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "", "not an invite"},
+        {"192.168.1.5:47820", "", "an address alone does not join"},
+        {"[::1]:47820", "", "an address alone does not join"},
+        {code, "", "has no address"},
+        {typo + "@192.168.1.5:47820", "", "code is mistyped or cut short"},
+        {code.substr(0, 30) + "@192.168.1.5:47820", "", "code is mistyped or cut short"},
+        {"@192.168.1.5:47820", "", "code is mistyped or cut short"},
+        {code + "@", "", "address is not HOST:PORT"},
+        {code + "@192.168.1.5:99999", "", "address is not HOST:PORT"},
+        {code + "@192.168.1.5:0", "", "address is not HOST:PORT"},
+        {code + "@a b:1", "", "address is not HOST:PORT"},
+        {code + "@ws://broker.example", "", "broker is not"},
+        {code + "@mqtts://user@broker.example", "", "broker is not"},
+        {code + "@mqtt://broker.example/room", "", "broker is not"},
+        {code + "@mqtts://", "", "broker is not"},
+        {code + "@host\n:1", "", "a character no invite has"},
+        {code + "@h\xe2\x80\xae:1", "", "a character no invite has"},
+        {code + "@" + std::string(400, 'a'), "", "too long"},
+        {code + "@h:1", "ws://bad", "not a broker address"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ConnectionPlan plan;
+        std::string error;
+        EXPECT_FALSE(ConnectionPlan::Make(false, QString::fromStdString(c.text), QString::fromUtf8(c.broker), plan, error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_EQ(error.find(code.substr(0, 11)), std::string::npos) << error;
+        EXPECT_EQ(error.find(typo.substr(0, 11)), std::string::npos) << error;
+    }
+}
+
 } // namespace

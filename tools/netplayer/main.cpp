@@ -1,11 +1,13 @@
 // A network player without a window: the computer plays this machine's side
 // of a match through either transport, for the loopback tests and the load
 // test. Prints what it does, one line each; saves the match's replay.
-//   jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker ADDRESS]
+//   jaxo_netplayer (--host [PORT] | --join INVITE|CODE) [--broker ADDRESS]
 //                  [--ca-file FILE] [--code CODE] [--replay FILE] [--level easy|normal|hard|expert]
 //                  [--seed N] [--name NAME] [--interval MS] [--time-limit S]
 //                  [--lost-after S] [--protocol-version N] [--tick-log FILE]
 //   jaxo_netplayer --make-code     prints a fresh invite code
+// The host's --code replaces the fresh one it would make, so a test or a
+// script that starts both knows it: the joiner then joins CODE@127.0.0.1:PORT.
 // At the game's own pace (--interval 25, the default) each tick lasts the
 // real time since the one before, as in the window, so a late timer makes a
 // longer tick rather than a game clock that falls behind; a shorter
@@ -149,7 +151,7 @@ int main(int argc, char** argv)
     Arguments args;
     if (!Parse(app.arguments(), args))
     {
-        std::fprintf(stderr, "usage: jaxo_netplayer (--host [PORT] | --join ADDRESS|CODE) [--broker ADDRESS] "
+        std::fprintf(stderr, "usage: jaxo_netplayer (--host [PORT] | --join INVITE|CODE) [--broker ADDRESS] "
                              "[--ca-file FILE] [--code CODE] [--replay FILE] [--level "
                              "easy|normal|hard|expert] [--seed N] [--name NAME] "
                              "[--interval MS] [--time-limit S] [--lost-after S] [--protocol-version N] "
