@@ -1,6 +1,7 @@
 #include "BrokerTransport.h"
 
 #include "Envelope.h"
+#include "TcpTuning.h"
 
 #include <QRandomGenerator>
 #include <QSocketNotifier>
@@ -206,6 +207,7 @@ void BrokerTransport::Watch()
         }
         reader = writer = nullptr;
         watched = socket;
+        TuneForTicks(socket);
         if (socket >= 0)
         {
             reader = new QSocketNotifier(socket, QSocketNotifier::Read, &context);

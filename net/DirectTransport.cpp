@@ -1,6 +1,7 @@
 #include "DirectTransport.h"
 
 #include "Envelope.h"
+#include "TcpTuning.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -228,8 +229,9 @@ void DirectTransport::Connect()
     auto* s = new QTcpSocket();
     Adopt(s);
     QObject::connect(s, &QTcpSocket::connected, &context,
-                     [this]
+                     [this, s]
                      {
+                         TuneForTicks(static_cast<int>(s->socketDescriptor()));
                          if (handlers.link)
                              handlers.link(true);
                      });
@@ -261,6 +263,7 @@ void DirectTransport::Adopt(QTcpSocket* s)
     socket = s;
     reader = FrameReader(Envelope::kMaxBytes);
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    TuneForTicks(static_cast<int>(s->socketDescriptor()));
     QObject::connect(s, &QTcpSocket::readyRead, &context, [this] { OnReadable(); });
     QObject::connect(s, &QTcpSocket::disconnected, &context, [this] { OnDisconnected(); });
 }

@@ -9,8 +9,10 @@ namespace
 constexpr std::int64_t kWindowMs = 5000;
 // Jitter samples between two changes of the delay.
 constexpr std::size_t kSamplesPerAdjust = 40;
-// Room above the jitter's 95th percentile.
-constexpr std::int64_t kMarginMs = 15;
+// The share of lone arrivals the buffer covers, and room above it: the
+// rest, late now and then, play as they come.
+constexpr std::size_t kCoveredPercent = 75;
+constexpr std::int64_t kMarginMs = 20;
 } // namespace
 
 void PlaybackBuffer::Arrived(std::int64_t now, std::int64_t clock)
@@ -23,12 +25,16 @@ void PlaybackBuffer::Arrived(std::int64_t now, std::int64_t clock)
         window.pop_back();
     window.push_back({now, offset});
     best = window.front().offset;
+    const bool burst = now - lastArrival <= kBurstMs;
+    lastArrival = now;
+    if (burst)
+        return;
     jitter.push_back(offset - best);
     if (jitter.size() >= kSamplesPerAdjust)
     {
         std::sort(jitter.begin(), jitter.end());
-        const std::int64_t p95 = jitter[jitter.size() * 95 / 100];
-        delay = static_cast<int>(std::clamp<std::int64_t>(p95 + kMarginMs, kMinDelay, kMaxDelay));
+        const std::int64_t covered = jitter[jitter.size() * kCoveredPercent / 100];
+        delay = static_cast<int>(std::clamp<std::int64_t>(covered + kMarginMs, kMinDelay, kMaxDelay));
         jitter.clear();
     }
 }
