@@ -9,7 +9,14 @@
 #      at the other side; median, p99, max), matches that did not end well or
 #      whose two replays differ, and the broker's CPU. LEVEL is the players':
 #      a computer level, or scripted for cheap ones.
+#   3. a poor link between two network namespaces (as root; the kernel needs
+#      no traffic shaper: jaxo_linkimpair passes packets between two tun
+#      devices): 80 +- 20 ms each way, 3 % loss, duplicates and reordering.
+#      One direct match: the passive delay (median, p99); then one match on
+#      each transport whose link is cut for 5 s: how long after the link came
+#      back the ticks flowed again.
 # Usage: scripts/net-measure.sh [MATCHES [DURATION [LEVEL]]]   (250, 60, hard unless given)
+# MATCHES 0 leaves the broker load test out.
 set -euo pipefail
 matches=${1:-250}
 duration=${2:-60}
@@ -18,11 +25,18 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${JAXO_BUILD:-$root/build}
 player=$build/tools/netplayer/jaxo_netplayer
 load=$build/tools/netload/jaxo_netload
-cmake --build "$build" --parallel 2 --target jaxo_netplayer jaxo_netload >/dev/null
+impair=$build/tools/linkimpair/jaxo_linkimpair
+cmake --build "$build" --parallel 2 --target jaxo_netplayer jaxo_netload jaxo_linkimpair >/dev/null
 work=$(mktemp -d)
 broker_pid=""
+impair_pid=""
+ns_a=jaxo-a$$
+ns_b=jaxo-b$$
 cleanup() {
   [ -n "$broker_pid" ] && kill "$broker_pid" 2>/dev/null || true
+  [ -n "$impair_pid" ] && kill "$impair_pid" 2>/dev/null || true
+  ip netns del "$ns_a" 2>/dev/null || true
+  ip netns del "$ns_b" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -57,6 +71,79 @@ done
 echo -n "passive delay behind the sequencer: "
 { delays "$work/h.log" "$work/j.log" p; delays "$work/j.log" "$work/h.log" p; } | percentiles
 
+# impaired NAME TRANSPORT [jaxo_linkimpair options]: one match at real speed,
+# the host in one namespace (with the broker, if any), the joiner in the
+# other behind the poor link; leaves NAME.h.log, NAME.j.log, NAME.imp.
+impaired() {
+  local name=$1 transport=$2
+  shift 2
+  ip netns add "$ns_a"
+  ip netns add "$ns_b"
+  "$impair" --a "ja$$" --b "jb$$" "$@" >"$work/$name.imp" &
+  impair_pid=$!
+  until grep -q ready "$work/$name.imp" 2>/dev/null; do sleep 0.1; done
+  ip link set "ja$$" netns "$ns_a"
+  ip link set "jb$$" netns "$ns_b"
+  ip -n "$ns_a" addr add 10.77.0.1 peer 10.77.0.2 dev "ja$$"
+  ip -n "$ns_b" addr add 10.77.0.2 peer 10.77.0.1 dev "jb$$"
+  ip -n "$ns_a" link set "ja$$" up
+  ip -n "$ns_b" link set "jb$$" up
+  ip -n "$ns_a" link set lo up
+  ip -n "$ns_b" link set lo up
+  local code mq=""
+  code=$("$player" --make-code)
+  local host_args=(--host 47820 --code "$code") join_args=(--join "$code@10.77.0.1:47820")
+  if [ "$transport" = broker ]; then
+    printf 'listener 1883 10.77.0.1\nallow_anonymous true\npersistence false\nset_tcp_nodelay true\nmessage_size_limit 65536\n' >"$work/mq-ns.conf"
+    [ "$(id -u)" = 0 ] && echo "user root" >>"$work/mq-ns.conf"
+    ip netns exec "$ns_a" mosquitto -c "$work/mq-ns.conf" >"$work/$name.mq" 2>&1 &
+    mq=$!
+    sleep 0.5
+    host_args=(--host --broker mqtt://10.77.0.1:1883 --code "$code")
+    join_args=(--join "$code" --broker mqtt://10.77.0.1:1883)
+  fi
+  ip netns exec "$ns_a" "$player" "${host_args[@]}" --tick-log "$work/$name.h.log" --replay "$work/$name.h.jrep" \
+    --seed 1 >"$work/$name.h.out" &
+  local host=$!
+  sleep 1
+  ip netns exec "$ns_b" "$player" "${join_args[@]}" --tick-log "$work/$name.j.log" --replay "$work/$name.j.jrep" \
+    --seed 2 >"$work/$name.j.out" || true
+  wait "$host" || true
+  [ -n "$mq" ] && kill "$mq" 2>/dev/null
+  kill "$impair_pid" 2>/dev/null || true
+  wait "$impair_pid" 2>/dev/null || true
+  impair_pid=""
+  ip netns del "$ns_a"
+  ip netns del "$ns_b"
+  cmp -s "$work/$name.h.jrep" "$work/$name.j.jrep" && echo "  replays: byte-identical" || echo "  replays: DIFFER"
+}
+
+# resumed NAME: from the link's return to the first tick either side received after it (s).
+resumed() {
+  local back
+  back=$(awk '$1=="back" { print $2 }' "$work/$1.imp")
+  [ -z "$back" ] && { echo "no cut"; return; }
+  cat "$work/$1.h.log" "$work/$1.j.log" | awk -v back="$back" '$2=="a" && $3 > back && (first=="" || $3 < first) { first=$3 }
+    END { if (first=="") print "never"; else printf "%.2f s\n", (first-back)/1e6 }'
+}
+
+if [ "$(id -u)" = 0 ] && [ -c /dev/net/tun ] && command -v ip >/dev/null && ip netns add "$ns_a" 2>/dev/null; then
+  ip netns del "$ns_a"
+  poor=(--delay 80 --jitter 20 --loss 0.03 --duplicate 0.01 --reorder 0.01)
+  echo "== A poor link: 80 +- 20 ms each way, 3 % loss, 1 % duplicated, 1 % held back (direct match)"
+  impaired poor direct "${poor[@]}"
+  echo -n "  passive delay behind the sequencer: "
+  { delays "$work/poor.h.log" "$work/poor.j.log" p; delays "$work/poor.j.log" "$work/poor.h.log" p; } | percentiles
+  for transport in direct broker; do
+    echo "== The same link cut for 5 s, 20 s into a $transport match"
+    impaired "cut-$transport" "$transport" "${poor[@]}" --cut 20:5
+    echo "  ticks flowed again after the link came back: $(resumed "cut-$transport")"
+  done
+else
+  echo "== A poor link: skipped (needs root, /dev/net/tun and ip netns)"
+fi
+
+[ "$matches" -gt 0 ] || exit 0
 echo "== $matches matches at once through one local mosquitto, all in one load generator"
 bport=$(free_port)
 # Small frames both ways: sent at once, not held to be coalesced.
