@@ -20,6 +20,9 @@
 #include "VerifyCommand.h"
 #include "WallClock.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
@@ -133,6 +136,11 @@ QStringList Arguments(int argc, char* argv[])
 int main(int argc, char* argv[])
 {
     const auto started = std::chrono::steady_clock::now();
+#ifdef __GLIBC__
+    // Frame-sized images get pages of their own, handed back when freed:
+    // otherwise the allocator keeps what a moving backdrop let go of.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // Parsed before any display is opened, so --help works without one.
     const CommandLineResult commandLine = ParseCommandLine(Arguments(argc, argv));
     if (!commandLine.run)

@@ -463,9 +463,19 @@ void RasterDevice::FillTexturedFan(const TexturedVertex* vertices, int count, Ra
             // in, triangle by triangle like untextured fans.
             const int w = int(std::lround(std::abs(map.a) * width));
             const int h = int(std::lround(std::abs(map.d) * height));
-            const QImage& image = texture.Scaled(w, h, map.a < 0, map.d < 0, blending);
-            const int left = int(std::lround(std::min(map.x, map.x + map.a * width)));
-            const int top = int(std::lround(std::min(map.y, map.y + map.d * height)));
+            const int wholeLeft = int(std::lround(std::min(map.x, map.x + map.a * width)));
+            const int wholeTop = int(std::lround(std::min(map.y, map.y + map.d * height)));
+            // Of a picture far larger than the target only what lies on it.
+            const QRect shown = QRect(wholeLeft, wholeTop, w, h) & QRect(0, 0, target->Width(), target->Height());
+            if (shown.isEmpty())
+            {
+                continue;
+            }
+            QPoint at;
+            const QImage& image = texture.ScaledPart(w, h, map.a < 0, map.d < 0, blending,
+                                                     shown.translated(-wholeLeft, -wholeTop), at);
+            const int left = wholeLeft + at.x();
+            const int top = wholeTop + at.y();
             const bool opaque = !blending || !texture.HasAlpha();
             if (target->ClearPending() && oneMap && opaque && CoversTarget(count, left, top, image))
             {

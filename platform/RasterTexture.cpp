@@ -1,8 +1,10 @@
 #include "RasterTexture.h"
 
 #include "ImageDecoder.h"
+#include "SmoothEnlarger.h"
 
 #include <algorithm>
+#include <cstring>
 
 RasterTexture::RasterTexture(const QImage& image)
     : source(StraightImage(image)), hasAlpha(source.hasAlphaChannel())
@@ -19,6 +21,8 @@ RasterTexture::RasterTexture(const QImage& image)
     }
     variants.reserve(capacity);
 }
+
+RasterTexture::~RasterTexture() = default;
 
 std::uint32_t RasterTexture::Sample(float u, float v) const
 {
@@ -48,27 +52,7 @@ const QImage& RasterTexture::Scaled(int width, int height, bool mirrorX, bool mi
         }
     }
 
-    QImage image;
-    if (blended)
-    {
-        image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    else if (!source.hasAlphaChannel())
-    {
-        // Opaque pictures are RGB32 already.
-        image = source;
-    }
-    else
-    {
-        // Replacing keeps the stored colours and drops the alpha.
-        image = source.copy();
-        for (int y = 0; y < image.height(); ++y)
-        {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            std::for_each(line, line + image.width(), [](QRgb& p) { p |= 0xFF000000u; });
-        }
-        image.reinterpretAsFormat(QImage::Format_RGB32);
-    }
+    QImage image = Form(blended);
     if (image.width() != width || image.height() != height)
     {
         image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -78,6 +62,20 @@ const QImage& RasterTexture::Scaled(int width, int height, bool mirrorX, bool mi
         image.mirror(mirrorX, mirrorY);
     }
 
+    // Large copies of sizes no view shows any more (a window resized) go.
+    const auto large = [](const Variant& v) { return qint64(v.width) * v.height >= largeVariant; };
+    if (qint64(width) * height >= largeVariant && std::count_if(variants.begin(), variants.end(), large) >= maxLarge)
+    {
+        auto oldest = variants.end();
+        for (auto it = variants.begin(); it != variants.end(); ++it)
+        {
+            if (large(*it) && (oldest == variants.end() || it->lastUse < oldest->lastUse))
+            {
+                oldest = it;
+            }
+        }
+        variants.erase(oldest);
+    }
     if (variants.size() == capacity)
     {
         variants.erase(std::min_element(variants.begin(), variants.end(),
@@ -86,4 +84,89 @@ const QImage& RasterTexture::Scaled(int width, int height, bool mirrorX, bool mi
     }
     variants.push_back(Variant{width, height, mirrorX, mirrorY, blended, std::move(image), clock});
     return variants.back().image;
+}
+
+QImage RasterTexture::Form(bool blended) const
+{
+    if (blended)
+    {
+        return source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    if (!source.hasAlphaChannel())
+    {
+        // Opaque pictures are RGB32 already.
+        return source;
+    }
+    // Replacing keeps the stored colours and drops the alpha.
+    QImage image = source.copy();
+    for (int y = 0; y < image.height(); ++y)
+    {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::for_each(line, line + image.width(), [](QRgb& p) { p |= 0xFF000000u; });
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
+const QImage& RasterTexture::ScaledPart(int width, int height, bool mirrorX, bool mirrorY, bool blended,
+                                        const QRect& wanted, QPoint& at)
+{
+    width = std::max(1, width);
+    height = std::max(1, height);
+    blended = blended && hasAlpha;
+    const QRect whole(0, 0, width, height);
+    const QRect part = wanted & whole;
+    // Room for an eighth of the view each way before the next move.
+    const int dx = std::max(32, part.width() / 8);
+    const int dy = std::max(32, part.height() / 8);
+    const QRect room = part.adjusted(-dx, -dy, dx, dy) & whole;
+    // Worth it only for a picture larger than what shows of it.
+    if (part.isEmpty() || width < source.width() || height < source.height() ||
+        qint64(room.width()) * room.height() >= qint64(width) * height)
+    {
+        at = QPoint(0, 0);
+        return Scaled(width, height, mirrorX, mirrorY, blended);
+    }
+    if (window.width != width || window.height != height || window.mirrorX != mirrorX ||
+        window.mirrorY != mirrorY || window.blended != blended || !window.enlarger)
+    {
+        window.form = Form(blended);
+        window.enlarger = std::make_unique<SmoothEnlarger>(window.form, width, height, mirrorX, mirrorY);
+        window.width = width;
+        window.height = height;
+        window.mirrorX = mirrorX;
+        window.mirrorY = mirrorY;
+        window.blended = blended;
+        window.part = QRect();
+    }
+    if (!window.part.contains(part))
+    {
+        MoveWindow(room);
+    }
+    at = window.part.topLeft();
+    return window.image;
+}
+
+void RasterTexture::MoveWindow(const QRect& part)
+{
+    QImage next(part.size(), window.form.format());
+    const QRect kept = part & window.part;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+    {
+        if (kept.isEmpty() || y < kept.top() || y > kept.bottom())
+        {
+            window.enlarger->Fill(QRect(part.left(), y, part.width(), 1), next, QPoint(0, y - part.top()));
+            continue;
+        }
+        window.enlarger->Fill(QRect(part.left(), y, kept.left() - part.left(), 1), next,
+                              QPoint(0, y - part.top()));
+        std::memcpy(next.scanLine(y - part.top()) + std::size_t(kept.left() - part.left()) * 4,
+                    window.image.constScanLine(y - window.part.top()) +
+                        std::size_t(kept.left() - window.part.left()) * 4,
+                    std::size_t(kept.width()) * 4);
+        window.enlarger->Fill(QRect(kept.right() + 1, y, part.right() - kept.right(), 1), next,
+                              QPoint(kept.right() + 1 - part.left(), y - part.top()));
+    }
+    window.image = std::move(next);
+    window.part = part;
 }

@@ -276,6 +276,66 @@ TEST_F(RasterDeviceTest, TexturesReplaceColourFollowTheirCoordinatesAndBlendByTh
     }
 }
 
+// A picture shown many times larger than the target (the backdrop in a
+// close-up) is enlarged only around what shows, yet every frame is the
+// whole enlargement placed as before, while the view creeps, jumps and
+// reaches the picture's edge.
+TEST_F(RasterDeviceTest, APictureFarLargerThanTheTargetShowsItsWholeEnlargement)
+{
+    constexpr int width = 64, height = 40, pictureWidth = 320, pictureHeight = 160;
+    QImage noise(48, 30, QImage::Format_RGB32);
+    std::uint32_t state = 7;
+    for (int y = 0; y < noise.height(); ++y)
+    {
+        for (int x = 0; x < noise.width(); ++x)
+        {
+            state = state * 1664525u + 1013904223u;
+            noise.setPixel(x, y, state | 0xFF000000u);
+        }
+    }
+    TestImageFiles files;
+    std::string error;
+    const auto texture = device->LoadTexture(files.Save("noise.png", noise), &error);
+    ASSERT_TRUE(texture) << error;
+    device->BindTexture(0, texture);
+    const QImage enlarged = noise.scaled(pictureWidth, pictureHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRgb grey = qRgb(128, 128, 128);
+    // The picture's top-left in target pixels; the last ones upside down.
+    const QPointF offsets[] = {{-10.3, -20.7}, {-12.6, -21.2}, {-13.4, -22.5}, {-80.5, -60.1},
+                               {-79.2, -61.9}, {-256.0, -119.4}, {-280.0, -100.0}, {-3.0, -2.0},
+                               {-40.2, -30.6}, {-41.7, -33.1}, {-120.5, -90.5}};
+    const int upright = 8;
+    for (const QPointF& offset : offsets)
+    {
+        const bool flipped = &offset - offsets >= upright;
+        const float vTop = flipped ? 1.0f : 0.0f, vBottom = 1.0f - vTop;
+        const QImage shown = enlarged.mirrored(false, flipped);
+        const float x0 = float(offset.x() / width * 2.0 - 1.0);
+        const float x1 = float((offset.x() + pictureWidth) / width * 2.0 - 1.0);
+        const float y0 = float(1.0 - offset.y() / height * 2.0);
+        const float y1 = float(1.0 - (offset.y() + pictureHeight) / height * 2.0);
+        const std::vector<TexturedVertex> fan = {{(x0 + x1) / 2, (y0 + y1) / 2, 0, black, 0.5f, 0.5f},
+                                                 {x0, y0, 0, black, 0, vTop},     {x0, y1, 0, black, 0, vBottom},
+                                                 {x1, y1, 0, black, 1, vBottom},  {x1, y0, 0, black, 1, vTop},
+                                                 {x0, y0, 0, black, 0, vTop}};
+        const QImage frame = Render(width, height, 0xFF808080, [&] { DrawFan(fan); });
+        const int left = int(std::lround(offset.x()));
+        const int top = int(std::lround(offset.y()));
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const bool inside = x + 0.5 >= offset.x() && x + 0.5 < offset.x() + pictureWidth;
+                const QRgb expected = inside ? shown.pixel(x - left, y - top) : grey;
+                wrong += frame.pixel(x, y) != expected ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << offset.x() << ", " << offset.y();
+    }
+    device->UnbindTexture(0);
+}
+
 TEST_F(RasterDeviceTest, TextIsTheSharedRasterisationPlacedInItsBand)
 {
     const auto font = device->CreateFont(40, 700, L"Rockwell");
