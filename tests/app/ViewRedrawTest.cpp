@@ -1,5 +1,6 @@
 #include "DialogFixture.h"
 #include "HZRD3D_GraphicsSystem.h"
+#include "LevelCode.h"
 
 #include <QImage>
 
@@ -59,6 +60,44 @@ protected:
         }
         return true;
     }
+
+    // A walk, a jump, a loaded bunch, the aim and the flight: the frames
+    // are the fresh ones, whether drawn or skipped. Checked every third
+    // tick, so frames drawn over a kept still part come between checks.
+    void PlayATurnCheckingFrames()
+    {
+        int ticked = 0;
+        const auto play = [&](int ticks, const char* when)
+        {
+            for (int i = 0; i < ticks; ++i)
+            {
+                Tick();
+                if (++ticked % 3 == 0)
+                {
+                    ExpectShownFramesAreFresh(when);
+                }
+            }
+        };
+        play(30, "turn start");
+        PressKey(Qt::Key_Right);
+        play(10, "walking");
+        ReleaseKey(Qt::Key_Right);
+        PressKey(Qt::Key_Up);
+        play(3, "jump");
+        ReleaseKey(Qt::Key_Up);
+        ASSERT_TRUE(TickUntil([&] { return world->state == GameState::Aiming; }, 400));
+        PressKey(Qt::Key_Space);
+        play(2, "loading");
+        ReleaseKey(Qt::Key_Space);
+        CEditorHandler& editor = dialog->editorHandler;
+        const Vec3 hand = world->ActiveHero()->GetHandWorldPosition();
+        const float forward = world->playerOneTurn ? 1.0f : -1.0f;
+        const QPoint aim = PixelOf(editor, hand.x + forward * 60.0f, hand.y + 40.0f);
+        editor.OnMouseButton(true, MouseFlagLeft, aim.x(), aim.y());
+        play(10, "aiming");
+        editor.OnMouseButton(false, MouseFlagLeft, aim.x(), aim.y());
+        play(60, "throw and flight");
+    }
 };
 
 TEST_P(ViewRedrawTest, UnchangedViewsAreNotRedrawnAndShownFramesMatchFreshOnes)
@@ -71,44 +110,23 @@ TEST_P(ViewRedrawTest, UnchangedViewsAreNotRedrawnAndShownFramesMatchFreshOnes)
 
     ClickButton(IdStartReset);
     EXPECT_FALSE(TicksDrawNothing(1)) << "the turn's text appears";
-
-    // A walk, a jump, a loaded bunch, the aim and the flight: the frames
-    // are the fresh ones, whether drawn or skipped. Checked every third
-    // tick, so frames drawn over a kept still part come between checks.
-    int ticked = 0;
-    const auto play = [&](int ticks, const char* when)
-    {
-        for (int i = 0; i < ticks; ++i)
-        {
-            Tick();
-            if (++ticked % 3 == 0)
-            {
-                ExpectShownFramesAreFresh(when);
-            }
-        }
-    };
-    play(30, "turn start");
-    PressKey(Qt::Key_Right);
-    play(10, "walking");
-    ReleaseKey(Qt::Key_Right);
-    PressKey(Qt::Key_Up);
-    play(3, "jump");
-    ReleaseKey(Qt::Key_Up);
-    ASSERT_TRUE(TickUntil([&] { return world->state == GameState::Aiming; }, 400));
-    PressKey(Qt::Key_Space);
-    play(2, "loading");
-    ReleaseKey(Qt::Key_Space);
-    CEditorHandler& editor = dialog->editorHandler;
-    const Vec3 hand = world->hero1->GetHandWorldPosition();
-    const QPoint aim = PixelOf(editor, hand.x + 60.0f, hand.y + 40.0f);
-    editor.OnMouseButton(true, MouseFlagLeft, aim.x(), aim.y());
-    play(10, "aiming");
-    editor.OnMouseButton(false, MouseFlagLeft, aim.x(), aim.y());
-    play(60, "throw and flight");
+    PlayATurnCheckingFrames();
 
     ClickButton(IdPause);
     Tick();
     EXPECT_TRUE(TicksDrawNothing(10)) << "paused";
+}
+
+// A generated level is drawn from its own platforms and rock, kept still
+// part and all.
+TEST_P(ViewRedrawTest, ARandomLevelShowsFreshFramesToo)
+{
+    ASSERT_TRUE(dialog->PlayLevelCode(QString::fromStdString(LevelCodeOf(4242))));
+    Tick();
+    ExpectShownFramesAreFresh("random level, first tick");
+    ClickButton(IdStartReset);
+    ASSERT_EQ(world->choices.level, LevelKind::Random);
+    PlayATurnCheckingFrames();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ViewRedrawTest, ::testing::Values(Renderer::OpenGl, Renderer::Raster),
