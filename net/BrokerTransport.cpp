@@ -24,8 +24,12 @@ constexpr int kQos = 0;
 // A publish's bytes besides the topic and the frame: the fixed header and
 // the topic's length (no packet id at most once).
 constexpr std::size_t kPublishOverhead = 4;
-// How often the keep-alive is looked after, and a lost link tried again.
-constexpr int kHousekeepingMs = 1000;
+// How often the keep-alive is looked after; a lost link is tried again
+// after kRetryMs, and an attempt that has not connected in kAttemptMs (a
+// black-holed path) begins again.
+constexpr int kHousekeepingMs = 250;
+constexpr int kRetryMs = 500;
+constexpr int kAttemptMs = 1500;
 // The largest packet the broker may send us: a frame and its topic with
 // room to spare. A larger message on our topic never reaches us, so nobody
 // in the room can make us download megabytes.
@@ -121,21 +125,39 @@ void BrokerTransport::Attempt()
     QObject::connect(probe, &QTcpSocket::connected, &context,
                      [this]
                      {
-                         probe->disconnect(&context);
-                         probe->abort();
-                         probe->deleteLater();
-                         probe = nullptr;
+                         DropProbe();
                          ConnectNow();
                      });
     QObject::connect(probe, &QTcpSocket::errorOccurred, &context,
                      [this](QAbstractSocket::SocketError)
                      {
                          // Not there yet: housekeeping tries again.
-                         probe->deleteLater();
-                         probe = nullptr;
+                         DropProbe();
                          down.start();
                      });
     probe->connectToHost(broker, port);
+}
+
+void BrokerTransport::DropProbe()
+{
+    if (!probe)
+        return;
+    probe->disconnect(&context);
+    probe->abort();
+    probe->deleteLater();
+    probe = nullptr;
+}
+
+void BrokerTransport::Renew()
+{
+    if (!client || !failure.empty())
+        return;
+    // The connection may look up while its path drops everything: a new
+    // one is made (the library's connect closes the old socket first).
+    Log("connecting to the broker again");
+    DropProbe();
+    SetUp(false);
+    Attempt();
 }
 
 void BrokerTransport::ConnectNow()
@@ -175,7 +197,12 @@ void BrokerTransport::Service(bool readable, bool writable)
     {
         if (mosquitto_socket(client) >= 0)
             mosquitto_loop_misc(client);
-        else if (failure.empty() && down.elapsed() >= kHousekeepingMs)
+        if (failure.empty() && probe && down.elapsed() >= kAttemptMs)
+        {
+            DropProbe();
+            Attempt();
+        }
+        else if (failure.empty() && !probe && mosquitto_socket(client) < 0 && down.elapsed() >= kRetryMs)
             Attempt();
     }
     Watch();

@@ -47,6 +47,7 @@ public:
     bool Open(std::string& error) override;
     void Send(const std::vector<std::uint8_t>& frame) override;
     bool Up() const override { return up; }
+    void Renew() override;
 
     // The topic a role publishes on in a room.
     static std::string Topic(const InviteCode& code, Protocol::Role role);
@@ -73,6 +74,7 @@ private:
     // Each connection attempt: a probe first, then the library's connect.
     void Attempt();
     void ConnectNow();
+    void DropProbe();
     void SetUp(bool value);
 
     QString broker;

@@ -117,7 +117,7 @@ std::string LockstepSession::StatusLine() const
         return options.role == Role::Host ? "Waiting for " + PeerLabel() : "Connecting to " + PeerLabel();
     case Phase::Reconnecting:
     {
-        const std::int64_t left = (options.lostAfterMs - (Now() - lastHeard) + 999) / 1000;
+        const std::int64_t left = (LostAt() - Now() + 999) / 1000;
         return "Waiting for " + PeerLabel() + " \u2014 reconnecting (" +
                std::to_string(std::max<std::int64_t>(left, 0)) + " s)";
     }
@@ -517,7 +517,7 @@ void LockstepSession::Pump(std::int32_t ms, CommandSource* local)
         return;
     }
     const std::int64_t silent = t - lastHeard;
-    if (silent > options.lostAfterMs)
+    if (t > LostAt())
     {
         End("connection lost");
         return;

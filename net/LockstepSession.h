@@ -43,7 +43,8 @@ public:
         std::string name;
         std::uint16_t version = Protocol::kVersion;
         std::uint64_t goldenHash = 0;
-        // Silence that pauses the match, and silence that ends it.
+        // Silence that pauses the match; the window it then has to come
+        // back in (a cut just shorter than the window still resumes).
         int silentAfterMs = 2000;
         int lostAfterMs = 30000;
         // A joiner whose match has not begun by then gives up.
@@ -141,6 +142,8 @@ private:
     void Drop(const std::string& reason);
     void Log(const std::string& line);
     Protocol::Role SequencerNow() const;
+    // Local time at which a silent link ends the match.
+    std::int64_t LostAt() const { return lastHeard + options.silentAfterMs + options.lostAfterMs; }
     std::string PeerLabel() const;
 
     CGameWorld& world;

@@ -8,7 +8,4 @@ build="${JAXO_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh"
 "$root/scripts/test-determinism.sh"
 cd "$build"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure "$@"
-fi
-exec ctest --output-on-failure "$@"
+exec "$root/scripts/ctest.sh" "$@"

@@ -6,6 +6,7 @@
 #include "GoldenCheck.h"
 #include "LoopbackSupport.h"
 #include "Protocol.h"
+#include "RelayProxy.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -19,95 +20,6 @@
 
 namespace
 {
-
-// Relays the joiner's connections to the host byte for byte. Cut closes the
-// pair as a lost link would; a hole drops every byte both ways, and while it
-// lasts new connections are closed at once or, black-holed, hear nothing.
-class RelayProxy
-{
-public:
-    explicit RelayProxy(std::uint16_t hostPort) : hostPort(hostPort)
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] { Accept(); });
-    }
-    std::uint16_t Port() const { return server.serverPort(); }
-    void Cut()
-    {
-        for (QTcpSocket* s : {joiner, host})
-        {
-            if (s)
-            {
-                s->disconnect();
-                s->abort();
-                s->deleteLater();
-            }
-        }
-        joiner = host = nullptr;
-    }
-    enum class Hole
-    {
-        None,
-        Closed,
-        BlackHoled,
-    };
-    void SetHole(Hole h)
-    {
-        hole = h;
-        if (h == Hole::Closed)
-            Cut();
-    }
-
-private:
-    void Accept()
-    {
-        QTcpSocket* next = server.nextPendingConnection();
-        if (!next)
-            return;
-        Cut();
-        if (hole == Hole::Closed)
-        {
-            next->abort();
-            next->deleteLater();
-            return;
-        }
-        joiner = next;
-        host = new QTcpSocket(&server);
-        host->connectToHost(QHostAddress::LocalHost, hostPort);
-        QObject::connect(joiner, &QTcpSocket::readyRead, [this] { Relay(*joiner, *host); });
-        QObject::connect(host, &QTcpSocket::readyRead, [this] { Relay(*host, *joiner); });
-        QObject::connect(joiner, &QTcpSocket::disconnected, [this] { Cut(); });
-        QObject::connect(host,
-                         &QTcpSocket::disconnected,
-                         [this]
-                         {
-                             ++hostClosures;
-                             Cut();
-                         });
-    }
-    void Relay(QTcpSocket& from, QTcpSocket& to)
-    {
-        const QByteArray bytes = from.readAll();
-        if (&from == joiner && fromJoiner.size() < 4096)
-            fromJoiner += bytes.left(4096 - fromJoiner.size());
-        if (hole == Hole::None)
-            to.write(bytes);
-    }
-
-public:
-    // The first bytes the joiner sent, its hello first.
-    QByteArray fromJoiner;
-    // The host closed the joiner's connection (it gave the seat to another).
-    int hostClosures = 0;
-
-private:
-
-    std::uint16_t hostPort;
-    QTcpServer server;
-    QTcpSocket* joiner = nullptr;
-    QTcpSocket* host = nullptr;
-    Hole hole = Hole::None;
-};
 
 // Resident memory of a process, in kB.
 long ResidentKb(qint64 pid)
@@ -199,13 +111,13 @@ TEST(DirectLink, ResumesAfterAShortCutAndEndsSavedAfterALongOne)
         const char* name;
         RelayProxy::Hole hole;
         int forMs;
-        // --lost-after: how long the players wait for the link.
+        // --lost-after: how long the players wait for the link once it is silent.
         int lostAfterS;
     };
     const Row rows[] = {
         {"closed for 3 s", RelayProxy::Hole::Closed, 3000, 30},
         {"black-holed for 5 s", RelayProxy::Hole::BlackHoled, 5000, 30},
-        {"black-holed past the wait", RelayProxy::Hole::BlackHoled, 6000, 4},
+        {"black-holed past the wait", RelayProxy::Hole::BlackHoled, 9000, 4},
     };
     for (const Row& row : rows)
     {
