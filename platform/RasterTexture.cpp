@@ -149,24 +149,43 @@ const QImage& RasterTexture::ScaledPart(int width, int height, bool mirrorX, boo
 
 void RasterTexture::MoveWindow(const QRect& part)
 {
-    QImage next(part.size(), window.form.format());
     const QRect kept = part & window.part;
-    for (int y = part.top(); y <= part.bottom(); ++y)
+    // A window of the same size is moved in place: fresh pages cost more
+    // than the move itself.
+    const bool inPlace = window.image.size() == part.size() && window.image.format() == window.form.format();
+    QImage fresh;
+    if (!inPlace)
     {
+        fresh = QImage(part.size(), window.form.format());
+    }
+    QImage& next = inPlace ? window.image : fresh;
+    uchar* bits = next.bits();
+    const uchar* old = inPlace ? bits : window.image.constBits();
+    const auto stride = std::size_t(next.bytesPerLine());
+    const auto oldStride = std::size_t(window.image.bytesPerLine());
+    // Rows are taken from below when the window moves down, from above
+    // when it moves up, so none is written before it is read.
+    const bool downwards = part.top() >= window.part.top();
+    for (int i = 0; i < part.height(); ++i)
+    {
+        const int y = downwards ? part.top() + i : part.bottom() - i;
+        const QPoint at(0, y - part.top());
         if (kept.isEmpty() || y < kept.top() || y > kept.bottom())
         {
-            window.enlarger->Fill(QRect(part.left(), y, part.width(), 1), next, QPoint(0, y - part.top()));
+            window.enlarger->Fill(QRect(part.left(), y, part.width(), 1), next, at);
             continue;
         }
-        window.enlarger->Fill(QRect(part.left(), y, kept.left() - part.left(), 1), next,
-                              QPoint(0, y - part.top()));
-        std::memcpy(next.scanLine(y - part.top()) + std::size_t(kept.left() - part.left()) * 4,
-                    window.image.constScanLine(y - window.part.top()) +
-                        std::size_t(kept.left() - window.part.left()) * 4,
-                    std::size_t(kept.width()) * 4);
+        std::memmove(bits + std::size_t(at.y()) * stride + std::size_t(kept.left() - part.left()) * 4,
+                     old + std::size_t(y - window.part.top()) * oldStride +
+                         std::size_t(kept.left() - window.part.left()) * 4,
+                     std::size_t(kept.width()) * 4);
+        window.enlarger->Fill(QRect(part.left(), y, kept.left() - part.left(), 1), next, at);
         window.enlarger->Fill(QRect(kept.right() + 1, y, part.right() - kept.right(), 1), next,
-                              QPoint(kept.right() + 1 - part.left(), y - part.top()));
+                              QPoint(kept.right() + 1 - part.left(), at.y()));
     }
-    window.image = std::move(next);
+    if (!inPlace)
+    {
+        window.image = std::move(fresh);
+    }
     window.part = part;
 }

@@ -300,14 +300,21 @@ TEST_F(RasterDeviceTest, APictureFarLargerThanTheTargetShowsItsWholeEnlargement)
     device->BindTexture(0, texture);
     const QImage enlarged = noise.scaled(pictureWidth, pictureHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRgb grey = qRgb(128, 128, 128);
-    // The picture's top-left in target pixels; the last ones upside down.
-    const QPointF offsets[] = {{-10.3, -20.7}, {-12.6, -21.2}, {-13.4, -22.5}, {-80.5, -60.1},
-                               {-79.2, -61.9}, {-256.0, -119.4}, {-280.0, -100.0}, {-3.0, -2.0},
-                               {-40.2, -30.6}, {-41.7, -33.1}, {-120.5, -90.5}};
-    const int upright = 8;
+    // The picture's top-left in target pixels: creeping down and right and
+    // back (the window moved within itself), jumps, its edges in sight;
+    // the last ones upside down.
+    std::vector<QPointF> offsets;
+    for (int i = 0; i < 24; ++i)
+    {
+        const int step = i < 12 ? i : 23 - i;
+        offsets.emplace_back(-60.0 - 9.2 * step, -36.0 - 4.6 * step);
+    }
+    offsets.insert(offsets.end(), {{-10.3, -20.7}, {-80.5, -60.1}, {-256.0, -119.4}, {-280.0, -100.0},
+                                   {-3.0, -2.0}, {-40.2, -30.6}, {-41.7, -33.1}, {-120.5, -90.5}});
+    const std::size_t upright = offsets.size() - 3;
     for (const QPointF& offset : offsets)
     {
-        const bool flipped = &offset - offsets >= upright;
+        const bool flipped = std::size_t(&offset - offsets.data()) >= upright;
         const float vTop = flipped ? 1.0f : 0.0f, vBottom = 1.0f - vTop;
         const QImage shown = enlarged.mirrored(false, flipped);
         const float x0 = float(offset.x() / width * 2.0 - 1.0);
