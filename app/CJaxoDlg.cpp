@@ -247,6 +247,7 @@ void CJaxoDlg::OnTimer()
     turnGuide.SetComputerOpponent(computer != nullptr);
     turnGuide.SetLocalPlayer(network && !network->Ended() ? network->LocalPlayer() : 0);
     turnGuide.SetEndNote(network && network->Ended() ? network->StatusLine().toStdWString() : std::wstring());
+    turnGuide.SetLinkNote(network && !network->Ended() ? network->StatusLine().toStdWString() : std::wstring());
     turnGuide.SetNames(network ? network->Name(1) : std::wstring(),
                        network ? network->Name(2) : std::wstring());
     turnGuide.AfterTick();

@@ -2,6 +2,12 @@
 
 #include "CGameSettings.h"
 #include "DirectTransport.h"
+#include "LocalAddresses.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -22,9 +28,15 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     port = new QSpinBox(this);
     port->setRange(1, 65535);
     port->setValue(DirectTransport::kDefaultPort);
+    invite = new QLineEdit(this);
+    invite->setReadOnly(true);
+    invite->setObjectName(QStringLiteral("invite"));
+    copy = new QPushButton(QStringLiteral("Copy"), this);
+    copy->setToolTip(QStringLiteral("Copy the invite, to paste it to the other player"));
     target = new QLineEdit(this);
     target->setPlaceholderText(QStringLiteral("the host's invite: CODE@ADDRESS"));
     broker = new QLineEdit(settings.Broker(), this);
+    broker->setObjectName(QStringLiteral("broker"));
     broker->setPlaceholderText(QStringLiteral("none (direct connection)"));
     broker->setToolTip(
         QStringLiteral("mqtts://host[:port] for TLS (port 8883 unless given), mqtt://host[:port] "
@@ -37,11 +49,17 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     const int fieldWidth = fontMetrics().horizontalAdvance(sampleCode) + fontMetrics().averageCharWidth() * 2;
     for (QLineEdit* field : {target, broker, name})
         field->setMinimumWidth(fieldWidth);
+    // A code and an address.
+    invite->setMinimumWidth(fieldWidth + fontMetrics().horizontalAdvance(QStringLiteral("@[2001:db8::]:47820")));
+    auto* inviteRow = new QHBoxLayout();
+    inviteRow->addWidget(invite);
+    inviteRow->addWidget(copy);
     error = new QLabel(this);
     error->setWordWrap(true);
     error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     form->addRow(host);
     form->addRow(QStringLiteral("Port"), port);
+    form->addRow(QStringLiteral("Invite"), inviteRow);
     form->addRow(join);
     form->addRow(QStringLiteral("Invite"), target);
     form->addRow(QStringLiteral("Broker (mqtts://host[:port])"), broker);
@@ -53,9 +71,14 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     const auto showChoice = [this]
     {
         port->setEnabled(host->isChecked());
+        invite->setEnabled(host->isChecked());
         target->setEnabled(join->isChecked());
+        ShowInvite();
     };
     connect(host, &QRadioButton::toggled, this, showChoice);
+    connect(port, &QSpinBox::valueChanged, this, [this] { ShowInvite(); });
+    connect(broker, &QLineEdit::textChanged, this, [this] { ShowInvite(); });
+    connect(copy, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(invite->text()); });
     showChoice();
     connect(buttons, &QDialogButtonBox::accepted, this, &CNetworkDialog::Accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -70,9 +93,25 @@ void CNetworkDialog::Accept()
         error->setText(QString::fromStdString(reason));
         return;
     }
+    if (chosen.role == Protocol::Role::Host)
+        chosen.code = code;
     settings.SetBroker(broker->text());
     settings.SetPlayerName(name->text());
     accept();
+}
+
+void CNetworkDialog::ShowInvite()
+{
+    ConnectionPlan plan;
+    std::string reason;
+    const bool made =
+        host->isChecked() &&
+        ConnectionPlan::Make(true, QString::number(port->value()), broker->text().trimmed(), plan, reason);
+    if (made)
+        plan.code = code;
+    invite->setText(made ? plan.Invite(LocalAddresses(plan.port).value(0)) : QString());
+    invite->setPlaceholderText(QString::fromStdString(reason));
+    copy->setEnabled(made);
 }
 
 bool CNetworkDialog::Ask(QWidget* parent, CGameSettings& settings, ConnectionPlan& plan)

@@ -4,11 +4,10 @@
 #include "CJaxoDlg.h"
 #include "DirectTransport.h"
 #include "GameConstants.h"
+#include "LocalAddresses.h"
 #include "StatusText.h"
 #include "Transport.h"
 
-#include <QHostAddress>
-#include <QNetworkInterface>
 
 #include <cstdio>
 
@@ -131,22 +130,8 @@ std::wstring CNetworkPlay::Name(int player) const
 
 QStringList CNetworkPlay::Addresses() const
 {
-    QStringList list;
     auto* direct = dynamic_cast<DirectTransport*>(transport.get());
-    if (!direct)
-        return list;
-    for (const QHostAddress& address : QNetworkInterface::allAddresses())
-    {
-        if (address.isLoopback() || address.isLinkLocal())
-            continue;
-        const QString text = address.protocol() == QAbstractSocket::IPv6Protocol
-                                 ? "[" + address.toString() + "]"
-                                 : address.toString();
-        list << text + ":" + QString::number(direct->Port());
-    }
-    if (list.isEmpty())
-        list << "127.0.0.1:" + QString::number(direct->Port());
-    return list;
+    return direct ? LocalAddresses(direct->Port()) : QStringList();
 }
 
 QString CNetworkPlay::InviteText() const

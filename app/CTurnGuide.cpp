@@ -72,6 +72,10 @@ std::wstring CTurnGuide::Who(bool playerOne) const
 CTurnGuide::Line CTurnGuide::Indicator() const
 {
     const HZR_Color neutral = HZR_Color::FromRGBA(255, 255, 255, 255);
+    if (!linkNote.empty())
+    {
+        return {linkNote, neutral};
+    }
     const auto played = static_cast<GameState>(PlayedState());
     if (played == GameState::Idle)
     {
@@ -149,7 +153,7 @@ CTurnGuide::HintStep CTurnGuide::CurrentHintStep() const
 std::wstring CTurnGuide::Hint() const
 {
     const HintStep step = CurrentHintStep();
-    if (step == HintStep::None || OthersTurn() ||
+    if (step == HintStep::None || OthersTurn() || !linkNote.empty() ||
         settings.HintUses(static_cast<int>(step)) >= usesBeforeRetiring)
     {
         return {};

@@ -46,6 +46,10 @@ public:
     // Why the last network match ended ("Player 2 left"), shown between
     // matches until the next begins; empty for none.
     void SetEndNote(std::wstring note) { endNote = std::move(note); }
+    // The network link's state while the match cannot go on ("Waiting for
+    // Player 2 \u2014 reconnecting (25 s)"): it takes the indicator's place and
+    // no hint shows, as nobody can play. Empty while the link serves.
+    void SetLinkNote(std::wstring note) { linkNote = std::move(note); }
     // After each tick: counts the steps the player has just done.
     void AfterTick();
     // F1: every hint shows again until its step is done a few times more.
@@ -91,6 +95,7 @@ private:
     int localPlayer = 0;
     std::wstring names[2];
     std::wstring endNote;
+    std::wstring linkNote;
     // What the previous tick ended in.
     int lastState = 0;
     int lastBunch = 0;

@@ -327,6 +327,9 @@ void LockstepSession::OnHello(const Message& m)
     }
     if (options.role == Role::Host)
     {
+        // Our own hello first: through a broker the ones sent before the
+        // joiner arrived reached nobody, and the joiner shows our name.
+        SendHello();
         if (!started)
             Begin(std::chrono::duration_cast<std::chrono::seconds>(
                       std::chrono::system_clock::now().time_since_epoch())

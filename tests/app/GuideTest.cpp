@@ -171,6 +171,37 @@ TEST_F(GuideTest, HintsRetireAfterAFewUsesAndF1BringsThemBack)
 // In a network match each machine hints only its own player's turns, and
 // only those turns retire the hints; the indicator marks this machine's
 // player and says "You win!" on the winner's machine.
+// While the link cannot serve, the close-up says so in place of a step no
+// one can take (and hints nothing); once it serves, the turn shows again.
+TEST_F(GuideTest, TheLinksStateTakesTheIndicatorsPlace)
+{
+    const struct
+    {
+        GameState state;
+        const wchar_t* note;
+    } rows[] = {
+        {GameState::Idle, L"Waiting for Player 2"},
+        {GameState::Idle, L"Connecting to Ann"},
+        {GameState::TurnStart, L"Waiting for Ann \u2014 reconnecting (25 s)"},
+        {GameState::Aiming, L"Waiting for Ann \u2014 reconnecting (3 s)"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(static_cast<int>(row.state));
+        CGameSettings settings;
+        CTurnGuide guide(*world, settings);
+        guide.SetLocalPlayer(1);
+        world->playerOneTurn = true;
+        world->state = row.state;
+        const std::wstring before = guide.Indicator().text;
+        guide.SetLinkNote(row.note);
+        EXPECT_EQ(guide.Indicator().text, row.note);
+        EXPECT_TRUE(guide.Hint().empty());
+        guide.SetLinkNote({});
+        EXPECT_EQ(guide.Indicator().text, before);
+    }
+}
+
 TEST_F(GuideTest, NetworkHintsOnlyTheLocalPlayersTurns)
 {
     const struct

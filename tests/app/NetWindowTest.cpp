@@ -3,6 +3,8 @@
 #include "AppTestSupport.h"
 #include "CGameWorld.h"
 #include "CJaxoDlg.h"
+#include "CGameSettings.h"
+#include "CNetworkDialog.h"
 #include "CNetworkPlay.h"
 #include "CReplayPlayer.h"
 #include "CScriptedPlayer.h"
@@ -13,7 +15,13 @@
 #include "SilentSoundSystem.h"
 #include "StateHash.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -63,6 +71,9 @@ TEST(NetWindow, Player)
     {
         CGameWorld world(std::make_unique<SilentSoundSystem>());
         CJaxoDlg dialog(world);
+        CGameSettings named;
+        named.SetPlayerName(host ? QStringLiteral("Ann") : QStringLiteral("Ben"));
+        dialog.UseSettings(std::move(named));
         ASSERT_TRUE(dialog.OnInitDialog());
         dialog.show();
         CScriptedPlayer::Plan plan;
@@ -85,6 +96,9 @@ TEST(NetWindow, Player)
         // What to press is hinted only in this machine's own turns.
         int hintedOwn = 0;
         int hintedOther = 0;
+        // The other player's name, over the close-up.
+        const std::wstring otherName = host ? L"Ben" : L"Ann";
+        int namedOther = 0;
         QElapsedTimer time;
         time.start();
         while (turns < kTurns && time.elapsed() < 90000 && !dialog.Network()->Ended())
@@ -95,12 +109,15 @@ TEST(NetWindow, Player)
                 ++turns;
                 wasOne = world.playerOneTurn;
             }
+            if (dialog.TurnGuide().Indicator().text.find(otherName) != std::wstring::npos)
+                ++namedOther;
             if (world.MatchRunning() && !dialog.TurnGuide().Hint().empty())
                 ++(world.playerOneTurn == host ? hintedOwn : hintedOther);
         }
         EXPECT_EQ(turns, kTurns);
         EXPECT_GT(hintedOwn, 0);
         EXPECT_EQ(hintedOther, 0);
+        EXPECT_GT(namedOther, 0);
         EXPECT_FALSE(dialog.Network()->Ended()) << dialog.Network()->StatusLine().toStdString();
         // A little longer, so the other window reaches the same turn.
         QElapsedTimer more;
@@ -114,6 +131,48 @@ TEST(NetWindow, Player)
             << error;
         dialog.SetCommandSource(nullptr);
     }
+}
+
+// The host's invite is in the dialog before the match, with Copy beside it;
+// the match hosted is the one it names, whatever was changed on the way.
+TEST(NetworkDialog, ShowsTheInviteToCopyAndHostsWithIt)
+{
+    if (!qEnvironmentVariable("JAXO_NET_WINDOW_ROLE").isEmpty())
+        GTEST_SKIP();
+    EnsureApplication();
+    CGameSettings settings;
+    CNetworkDialog dialog(nullptr, settings);
+    auto* invite = dialog.findChild<QLineEdit*>(QStringLiteral("invite"));
+    auto* broker = dialog.findChild<QLineEdit*>(QStringLiteral("broker"));
+    auto* port = dialog.findChild<QSpinBox*>();
+    QPushButton* copy = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Copy"))
+            copy = button;
+    ASSERT_TRUE(invite && broker && port && copy);
+    const QString code = invite->text().section('@', 0, 0);
+    ASSERT_TRUE(InviteCode::Parse(code.toStdString()).has_value()) << invite->text().toStdString();
+    EXPECT_TRUE(invite->text().endsWith(QStringLiteral(":47820"))) << invite->text().toStdString();
+
+    port->setValue(5000);
+    EXPECT_TRUE(invite->text().endsWith(QStringLiteral(":5000"))) << invite->text().toStdString();
+    broker->setText(QStringLiteral("ws://broker.example"));
+    EXPECT_TRUE(invite->text().isEmpty());
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(invite->placeholderText().contains(QStringLiteral("not a broker address")));
+    broker->setText(QStringLiteral("mqtts://broker.example"));
+    EXPECT_EQ(invite->text(), code + QStringLiteral("@mqtts://broker.example:8883"));
+    ASSERT_TRUE(copy->isEnabled());
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), invite->text());
+
+    ConnectionPlan joiner;
+    std::string error;
+    ASSERT_TRUE(ConnectionPlan::Make(false, QGuiApplication::clipboard()->text(), {}, joiner, error)) << error;
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Chosen().Secret(), joiner.Secret());
+    EXPECT_EQ(dialog.Chosen().broker, joiner.broker);
 }
 
 TEST(NetWindow, TwoWindowsPlayAFewTurns)

@@ -34,6 +34,9 @@ public:
     void Connect();
     // One side's machine is gone: nothing passes any more, the other end goes down.
     void Cut(int side);
+    // The frames on their way to side are lost (as a broker delivers
+    // nothing to a player that is not there yet).
+    void Lose(int side) { towards[side].clear(); }
     // A frame put on the wire to side as if from the other end.
     void Inject(int side, std::vector<std::uint8_t> frame);
     // Hands each side the frames due by now.

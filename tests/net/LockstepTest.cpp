@@ -506,6 +506,24 @@ TEST_F(Lockstep, AThirdMachinesHelloIsNeverAdopted)
     }
 }
 
+// Through a broker the host's hellos before the joiner came reached nobody:
+// the joiner still learns whom it plays with.
+TEST_F(Lockstep, TheHostsNameReachesAJoinerThatMissedItsHellos)
+{
+    options[0].name = "Ann";
+    options[1].name = "Ben";
+    Make();
+    Run(now + 3000,
+        [&]
+        {
+            if (!Host().session.Sequencing())
+                link.Lose(1);
+        });
+    ASSERT_EQ(Join().session.GetPhase(), LockstepSession::Phase::Playing);
+    EXPECT_EQ(Join().session.PeerName(), "Ann");
+    EXPECT_EQ(Host().session.PeerName(), "Ben");
+}
+
 // Asked for the whole match again from ten starts at once, the sequencer
 // answers once, with at most one piece: a peer cannot make it queue megabytes.
 TEST_F(Lockstep, AResendFloodIsServedInBoundedPieces)
