@@ -116,9 +116,10 @@ const QImage& RasterTexture::ScaledPart(int width, int height, bool mirrorX, boo
     blended = blended && hasAlpha;
     const QRect whole(0, 0, width, height);
     const QRect part = wanted & whole;
-    // Room for an eighth of the view each way before the next move.
-    const int dx = std::max(32, part.width() / 8);
-    const int dy = std::max(32, part.height() / 8);
+    // A little room each way: a view that follows a flight moves the window
+    // every few frames by a thin strip rather than seldom by a slow one.
+    const int dx = std::max(16, part.width() / 32);
+    const int dy = std::max(16, part.height() / 32);
     const QRect room = part.adjusted(-dx, -dy, dx, dy) & whole;
     // Worth it only for a picture larger than what shows of it.
     if (part.isEmpty() || width < source.width() || height < source.height() ||
