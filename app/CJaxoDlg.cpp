@@ -345,7 +345,9 @@ bool CJaxoDlg::ComputerTurn() const
 bool CJaxoDlg::StartNetwork(const ConnectionPlan& plan, std::string& error)
 {
     computer.reset();
-    network = std::make_unique<CNetworkPlay>(*this, plan, settings.PlayerName(), GoldenHash());
+    const NetworkWindow own{world, input, recorder, [this] { keyboard.Read(); },
+                             [this](TickCommand& command) { CollectInput(command); }};
+    network = std::make_unique<CNetworkPlay>(own, plan, settings.PlayerName(), GoldenHash());
     if (!network->Open(error))
     {
         network.reset();

@@ -120,7 +120,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    friend class CNetworkPlay;
     // The waiting box while the other machine has not come; null after.
     void ShowNetworkWait();
 

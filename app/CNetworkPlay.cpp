@@ -1,7 +1,8 @@
 #include "CNetworkPlay.h"
 
+#include "CGameInput.h"
 #include "CGameWorld.h"
-#include "CJaxoDlg.h"
+#include "CMatchRecorder.h"
 #include "DirectTransport.h"
 #include "GameConstants.h"
 #include "LocalAddresses.h"
@@ -18,9 +19,10 @@ namespace
 constexpr qint64 kLongestTick = 250;
 } // namespace
 
-CNetworkPlay::CNetworkPlay(CJaxoDlg& dialog, ConnectionPlan connection, const QString& name,
+CNetworkPlay::CNetworkPlay(NetworkWindow networkWindow, ConnectionPlan connection, const QString& name,
                            std::uint64_t goldenHash)
-    : dialog(dialog), plan(std::move(connection)), transport(plan.CreateTransport()), ownName(name)
+    : window(std::move(networkWindow)), plan(std::move(connection)), transport(plan.CreateTransport()),
+      ownName(name)
 {
     LockstepSession::Options options;
     options.role = plan.role;
@@ -28,7 +30,7 @@ CNetworkPlay::CNetworkPlay(CJaxoDlg& dialog, ConnectionPlan connection, const QS
     options.name = name.toStdString();
     options.goldenHash = goldenHash;
     session =
-        std::make_unique<LockstepSession>(dialog.world, dialog.input, dialog.recorder, *transport, options);
+        std::make_unique<LockstepSession>(window.world, window.input, window.recorder, *transport, options);
     session->onLog = [](const std::string& line)
     {
         std::fprintf(stderr, "jaxo: network: %s\n", line.c_str());
@@ -60,7 +62,7 @@ bool CNetworkPlay::Connected() const
 
 void CNetworkPlay::PlayTick()
 {
-    dialog.keyboard.Read();
+    window.readKeys();
     const qint64 elapsed = sinceTick.isValid() ? sinceTick.restart() : kTickMilliseconds;
     if (!sinceTick.isValid())
         sinceTick.start();
@@ -80,7 +82,7 @@ void CNetworkPlay::PlayTick()
     }
     // The waiting line would otherwise stay up through the match; shown
     // once the match runs here, after the game's own line for its start.
-    if (status.isEmpty() && !playingShown && dialog.world.MatchRunning())
+    if (status.isEmpty() && !playingShown && window.world.MatchRunning())
     {
         playingShown = true;
         const int other = LocalPlayer() == 1 ? 2 : 1;
@@ -91,7 +93,7 @@ void CNetworkPlay::PlayTick()
 
 void CNetworkPlay::AddInput(CGameWorld&, TickCommand& command)
 {
-    dialog.CollectInput(command);
+    window.collectInput(command);
 }
 
 void CNetworkPlay::Press(CommandType type)
@@ -111,12 +113,12 @@ void CNetworkPlay::OnEnded()
 {
     // The match under way is saved as it stands: one more tick, with Reset,
     // ends its record and leaves the window between matches.
-    if (dialog.world.MatchRunning())
+    if (window.world.MatchRunning())
     {
         TickCommand reset;
         reset.Add({CommandType::StartReset});
-        dialog.input.ApplyTick(reset);
-        dialog.recorder.AfterTick();
+        window.input.ApplyTick(reset);
+        window.recorder.AfterTick();
     }
     SetStatusText(StatusLine().toStdWString());
 }

@@ -8,11 +8,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 
-class CJaxoDlg;
+class CGameInput;
+class CGameWorld;
+class CMatchRecorder;
 class Transport;
+struct TickCommand;
+
+// What a network match needs of the window it plays in, and no more.
+struct NetworkWindow
+{
+    CGameWorld& world;
+    CGameInput& input;
+    CMatchRecorder& recorder;
+    // Reads the keys held now, once a timer tick.
+    std::function<void()> readKeys;
+    // The local player's keys and events for one tick.
+    std::function<void(TickCommand& command)> collectInput;
+};
 
 // "Player 1 vs Player 2 over the network" in the dialog: the link, the
 // lockstep session, and what the window shows of them. This machine's
@@ -21,7 +37,7 @@ class Transport;
 class CNetworkPlay : public CommandSource
 {
 public:
-    CNetworkPlay(CJaxoDlg& dialog, ConnectionPlan plan, const QString& name, std::uint64_t goldenHash);
+    CNetworkPlay(NetworkWindow window, ConnectionPlan plan, const QString& name, std::uint64_t goldenHash);
     ~CNetworkPlay() override;
 
     // Listens or connects; false with a reason.
@@ -54,7 +70,7 @@ public:
 private:
     void OnEnded();
 
-    CJaxoDlg& dialog;
+    NetworkWindow window;
     ConnectionPlan plan;
     std::unique_ptr<Transport> transport;
     std::unique_ptr<LockstepSession> session;
