@@ -121,6 +121,7 @@ void BrokerTransport::Attempt()
     down.start();
     if (probe)
         return;
+    attempt.start();
     probe = new QTcpSocket();
     QObject::connect(probe, &QTcpSocket::connected, &context,
                      [this]
@@ -150,7 +151,9 @@ void BrokerTransport::DropProbe()
 
 void BrokerTransport::Renew()
 {
-    if (!client || !failure.empty())
+    // An attempt still young is left to finish: on a long path it takes
+    // four round trips (probe, connect, CONNECT, SUBSCRIBE).
+    if (!client || !failure.empty() || (!up && attempt.isValid() && attempt.elapsed() < kAttemptMs))
         return;
     // The connection may look up while its path drops everything: a new
     // one is made (the library's connect closes the old socket first).

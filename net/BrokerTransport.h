@@ -93,8 +93,10 @@ private:
     QSocketNotifier* writer = nullptr;
     // Keep-alive pings, and the next try while the link is down.
     QTimer housekeeping;
-    // Since the link went down, or it was last tried.
+    // Since the link went down, or it was last tried; since the last
+    // attempt began.
     QElapsedTimer down;
+    QElapsedTimer attempt;
     std::vector<std::function<void()>> posted;
     // The CONNECT's properties: the largest packet the broker may send us.
     mqtt5__property* properties = nullptr;

@@ -7,8 +7,10 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
-Envelope::Envelope(std::vector<std::uint8_t> secret, Protocol::Role self)
-    : secret(std::move(secret)), self(self)
+#include <algorithm>
+
+Envelope::Envelope(std::vector<std::uint8_t> secret, Protocol::Role self, std::uint64_t firstNumber)
+    : secret(std::move(secret)), self(self), nextSealed(std::max<std::uint64_t>(firstNumber, 1))
 {
 }
 

@@ -23,7 +23,9 @@ public:
     // Role, number (at most 10 bytes), message and MAC.
     static constexpr std::size_t kMaxBytes = 1 + 10 + Protocol::kMaxMessageBytes + kMacBytes;
 
-    Envelope(std::vector<std::uint8_t> secret, Protocol::Role self);
+    // firstNumber: where this side's numbering starts; a side that may be
+    // restarted mid-match starts above anything its earlier life sent.
+    Envelope(std::vector<std::uint8_t> secret, Protocol::Role self, std::uint64_t firstNumber = 1);
 
     std::vector<std::uint8_t> Seal(const std::vector<std::uint8_t>& message);
     // The message inside, or false with the reason.

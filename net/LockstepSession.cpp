@@ -35,8 +35,8 @@ constexpr std::int64_t kResendServeMs = 100;
 constexpr std::size_t kMaxResendTicks = 400;
 // Ticks played per timer tick at most when catching up.
 constexpr int kMaxCatchUp = 200;
-// The sequencer's ticks kept for a resend: a whole match of 25 ms ticks for
-// far longer than one is played.
+// Ticks kept for a resend and a rejoin: a whole match of 25 ms ticks for far
+// longer than one is played.
 constexpr std::size_t kMaxKept = 1000000;
 // The game-mode number a network match is recorded with.
 constexpr float kNetworkMode = 3.0f;
@@ -51,12 +51,25 @@ CommandType RequestCommand(RequestKind kind)
     return kind == RequestKind::Pause ? CommandType::Pause : CommandType::StartReset;
 }
 
+// The joiner may be restarted mid-match: each life numbers its frames from
+// the wall clock's microseconds, above every frame an earlier life sent, so
+// the host takes the new life's frames and still refuses the old one's.
+std::uint64_t FirstFrameNumber(Role role)
+{
+    if (role == Role::Host)
+        return 1;
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(us, 1));
+}
+
 } // namespace
 
 LockstepSession::LockstepSession(CGameWorld& world, CGameInput& input, CMatchRecorder& recorder,
                                  Transport& transport, Options o)
     : world(world), input(input), recorder(recorder), transport(transport), options(std::move(o)),
-      envelope(options.secret, options.role), summary(
+      envelope(options.secret, options.role, FirstFrameNumber(options.role)), summary(
                                                   [this](const std::string& line)
                                                   {
                                                       if (onLog)
@@ -185,6 +198,10 @@ Transport::Verdict LockstepSession::Vet(const std::uint8_t* data, std::size_t si
     }
     if (peerId != 0 && m.peerId != peerId)
     {
+        // Our player restarted (a new life numbers its frames above the old
+        // one's): it takes the seat once the old link is silent.
+        if (IsRejoin(m) && fresh && phase == Phase::Reconnecting)
+            return {Kind::Accept, {}};
         summary.Add("refused a third machine: the seat is taken", Now());
         return Refusal(RefuseReason::Busy);
     }
@@ -192,6 +209,29 @@ Transport::Verdict LockstepSession::Vet(const std::uint8_t* data, std::size_t si
     if (!fresh)
         return {Kind::Ignore, {}};
     return {Kind::Accept, {}};
+}
+
+bool LockstepSession::IsRejoin(const Message& m) const
+{
+    // The invite's secret, which signed it, proves it is our player.
+    return options.role == Role::Host && started && m.type == MessageType::Hello && m.role == Role::Join &&
+           m.version == options.version && m.goldenHash == options.goldenHash && m.peerId != peerId &&
+           m.tick == 0;
+}
+
+void LockstepSession::Rejoin(const Message& m)
+{
+    Log(PeerLabel() + " rejoins at tick " + std::to_string(played));
+    peerId = m.peerId;
+    // What the old life sent and we have not played dies with it; the new
+    // one plays on from our last tick.
+    queue.clear();
+    buffer.Restart();
+    peerHashes.clear();
+    peerRequests.clear();
+    peerPlayed = 0;
+    peerQuit = false;
+    quitAfter = 0;
 }
 
 void LockstepSession::End(const std::string& reason)
@@ -232,6 +272,15 @@ void LockstepSession::OnFrame(const std::uint8_t* data, std::size_t size)
     {
         Drop("message: " + error);
         return;
+    }
+    if (m.type == MessageType::Hello && peerId != 0 && m.peerId != peerId)
+    {
+        if (!IsRejoin(m) || phase != Phase::Reconnecting)
+        {
+            Drop("a hello from a third machine");
+            return;
+        }
+        Rejoin(m);
     }
     lastHeard = Now();
     if (phase == Phase::Reconnecting)
@@ -312,11 +361,6 @@ void LockstepSession::OnHello(const Message& m)
         Drop("a hello from a machine in our own role");
         return;
     }
-    if (peerId != 0 && m.peerId != peerId)
-    {
-        Drop("a hello from a third machine");
-        return;
-    }
     peerId = m.peerId;
     // Shown in the window: control characters are left out.
     peerName.clear();
@@ -341,6 +385,12 @@ void LockstepSession::OnHello(const Message& m)
         BinaryWriter out(start.start);
         initialState.Write(out);
         Send(start);
+        // How far the match is: a joiner that restarted catches up to here
+        // before it plays a tick of its own.
+        Message beat;
+        beat.type = MessageType::Heartbeat;
+        beat.tick = played;
+        Send(beat);
     }
     if (started)
         AskResend(played + static_cast<std::uint32_t>(queue.size()) + 1);
@@ -388,17 +438,19 @@ void LockstepSession::OnTick(const Message& m)
     if (!started)
         return;
     const std::uint32_t expected = played + static_cast<std::uint32_t>(queue.size()) + 1;
+    // In our own turn only what the peer already said it played may come
+    // (our restarted machine catching up).
+    if (m.tick >= expected && queue.empty() && Sequencing() && m.tick > peerPlayed)
+    {
+        Drop("tick " + std::to_string(m.tick) + " from the other machine in our own turn");
+        return;
+    }
     peerPlayed = std::max(peerPlayed, m.tick);
     if (m.tick < expected)
         return;
     if (m.tick > expected)
     {
         AskResend(expected);
-        return;
-    }
-    if (queue.empty() && Sequencing())
-    {
-        Drop("tick " + std::to_string(m.tick) + " from the other machine in our own turn");
         return;
     }
     const std::int64_t clockAfter = (queue.empty() ? clock : queue.back().clockAfter) + m.milliseconds;
@@ -462,9 +514,9 @@ void LockstepSession::Resend(std::uint32_t from)
     if (t - lastResendServed < kResendServeMs)
         return;
     lastResendServed = t;
-    auto it = std::lower_bound(sent.begin(), sent.end(), from,
+    auto it = std::lower_bound(history.begin(), history.end(), from,
                                [](const auto& entry, std::uint32_t tick) { return entry.first < tick; });
-    for (std::size_t n = 0; it != sent.end() && n < kMaxResendTicks; ++it, ++n)
+    for (std::size_t n = 0; it != history.end() && n < kMaxResendTicks; ++it, ++n)
         transport.Send(envelope.Seal(it->second));
     lastSent = t;
 }
@@ -547,9 +599,9 @@ void LockstepSession::Pump(std::int32_t ms, CommandSource* local)
     // The other machine played ticks that never reached us (lost, or a
     // resend itself lost): ask again until they come.
     const std::uint32_t expected = played + static_cast<std::uint32_t>(queue.size()) + 1;
-    if (!Sequencing() && peerPlayed >= expected)
+    if ((!Sequencing() || CatchingUp()) && peerPlayed >= expected)
         AskResend(expected);
-    if (phase == Phase::Playing && Sequencing() && !peerQuit)
+    if (phase == Phase::Playing && Sequencing() && !CatchingUp() && !peerQuit)
     {
         if (!queue.empty())
         {
@@ -577,8 +629,14 @@ void LockstepSession::PlayDue()
             break;
         queue.pop_front();
         Play(next.tick, next.ms, next.command, false);
+        Message tick;
+        tick.type = MessageType::Tick;
+        tick.tick = next.tick;
+        tick.milliseconds = next.ms;
+        tick.command = next.command;
+        Keep(tick.tick, Encode(tick));
         SendTurnHash();
-        if (Sequencing())
+        if (Sequencing() && !CatchingUp())
         {
             // The turn came back to us; the other side's clock is no guide now.
             buffer.Restart();
@@ -626,9 +684,7 @@ void LockstepSession::Sequence(std::int32_t ms, CommandSource* local)
     tick.command = input.LastTick();
     std::vector<std::uint8_t> bytes = Encode(tick);
     Send(tick);
-    if (sent.size() >= kMaxKept)
-        sent.pop_front();
-    sent.push_back({tick.tick, std::move(bytes)});
+    Keep(tick.tick, std::move(bytes));
     SendTurnHash();
     for (const std::uint32_t id : echoes)
     {
@@ -638,6 +694,13 @@ void LockstepSession::Sequence(std::int32_t ms, CommandSource* local)
         echo.tick = tick.tick;
         Send(echo);
     }
+}
+
+void LockstepSession::Keep(std::uint32_t tick, std::vector<std::uint8_t> bytes)
+{
+    if (history.size() >= kMaxKept)
+        history.pop_front();
+    history.push_back({tick, std::move(bytes)});
 }
 
 void LockstepSession::Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command, bool sequenced)

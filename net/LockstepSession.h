@@ -122,6 +122,13 @@ private:
     // the match.
     Transport::Verdict Vet(const std::uint8_t* data, std::size_t size);
     Transport::Verdict Refusal(Protocol::RefuseReason reason);
+    // A hello from our player restarted (a new machine id of our build that
+    // has played nothing), and taking it back.
+    bool IsRejoin(const Protocol::Message& m) const;
+    void Rejoin(const Protocol::Message& m);
+    // Our turn here, but the other machine has played past us: this machine
+    // restarted and plays the match again up to where the other is.
+    bool CatchingUp() const { return Sequencing() && peerPlayed > played; }
     void OnMessage(const Protocol::Message& m);
     void OnHello(const Protocol::Message& m);
     void OnStart(const Protocol::Message& m);
@@ -136,6 +143,7 @@ private:
     void Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command, bool sequenced);
     // The hash of the turn that Play just ended, after the tick's own message.
     void SendTurnHash();
+    void Keep(std::uint32_t tick, std::vector<std::uint8_t> bytes);
     void AskResend(std::uint32_t from);
     void Resend(std::uint32_t from);
     void End(const std::string& reason);
@@ -171,8 +179,9 @@ private:
     std::uint32_t peerPlayed = 0;
     std::deque<Queued> queue;
     PlaybackBuffer buffer;
-    // Ticks this machine sequenced, encoded, for a resend.
-    std::deque<std::pair<std::uint32_t, std::vector<std::uint8_t>>> sent;
+    // Every tick played, encoded: for a resend, and for a joiner that
+    // restarted and plays the match again from its start.
+    std::deque<std::pair<std::uint32_t, std::vector<std::uint8_t>>> history;
     std::map<std::uint32_t, std::uint64_t> ownHashes;
     std::optional<std::pair<std::uint32_t, std::uint64_t>> turnHash;
     std::map<std::uint32_t, std::uint64_t> peerHashes;

@@ -12,6 +12,6 @@ run_ctest() {
   fi
 }
 status=0
-run_ctest -L net-cut -j 4 "$@" || status=1
+run_ctest -L net-cut -j 6 "$@" || status=1
 run_ctest -LE net-cut "$@" || status=1
 exit "$status"

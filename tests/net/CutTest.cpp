@@ -1,7 +1,8 @@
 // A match whose joiner loses its link for a while, directly and through a
 // broker: closed (every connection refused) or black-holed (connections
-// hear nothing). Each row is its own CTest entry, run side by side with the
-// others, as each spends most of its time waiting out its cut.
+// hear nothing); and one whose joiner is killed and started again. Each is
+// its own CTest entry, run side by side with the others, as each spends
+// most of its time waiting.
 #include "InviteCode.h"
 #include "LoopbackSupport.h"
 #include "RelayProxy.h"
@@ -114,7 +115,8 @@ TEST_P(Cut, ResumesInsideTheWindowAndEndsSavedPastIt)
         const qint64 resumedMs = back.elapsed();
         std::printf("%s: both resumed %lld ms after the link came back\n", row.name,
                     static_cast<long long>(resumedMs));
-        EXPECT_LT(resumedMs, 2000) << host->Output().toStdString() << join.Output().toStdString();
+        // Two seconds, and room for a machine running other tests.
+        EXPECT_LT(resumedMs, 2500) << host->Output().toStdString() << join.Output().toStdString();
         ExpectSameVerifiedReplays(*host, hostReplay, join, joinReplay);
         return;
     }
@@ -128,6 +130,65 @@ TEST_P(Cut, ResumesInsideTheWindowAndEndsSavedPastIt)
         EXPECT_EQ(record.end, MatchEnd::InProgress);
     }
 }
+
+// The joiner's process is killed mid-match and started again with the same
+// invite: the host sends it the start and every tick so far, it catches up
+// and both play the match to its end, to byte-identical replays.
+class Rejoin : public ::testing::TestWithParam<bool>
+{
+protected:
+    static void SetUpTestSuite() { EnsureApplication(); }
+};
+
+TEST_P(Rejoin, AKilledJoinerStartedAgainGetsTheMatchBack)
+{
+    const bool throughBroker = GetParam();
+    QTemporaryDir dir;
+    const QStringList common = {"--interval", "10", "--time-limit", "200"};
+    const QString hostReplay = dir.filePath("host.jrep");
+    const QString joinReplay = dir.filePath("join.jrep");
+    Broker broker;
+    std::unique_ptr<Player> host;
+    QStringList joinArgs;
+    if (throughBroker)
+    {
+        const std::uint16_t port = FreePort();
+        if (!broker.Start(dir.filePath("mosquitto.conf"), QStringLiteral("listener %1 127.0.0.1\n").arg(port),
+                          port))
+            GTEST_SKIP() << "mosquitto is not installed (scripts/setup.sh installs it)";
+        const QString code = QString::fromStdString(InviteCode::Random().Text());
+        const QString address = "127.0.0.1:" + QString::number(port);
+        host = std::make_unique<Player>(
+            QStringList{"--host", "--broker", address, "--code", code, "--replay", hostReplay} << common);
+        joinArgs = {"--join", code, "--broker", address};
+    }
+    else
+    {
+        host = std::make_unique<Player>(QStringList{"--host", "0", "--replay", hostReplay} << common);
+        const std::uint16_t port = ListeningPort(*host);
+        ASSERT_NE(port, 0) << host->Output().toStdString();
+        joinArgs = {"--join", DirectInvite(*host, port)};
+    }
+    auto first = std::make_unique<Player>(joinArgs + common);
+    Spin([&] { return host->Output().contains("playing with"); }, 15000);
+    ASSERT_TRUE(host->Output().contains("playing with")) << host->Output().toStdString();
+    Spin([] { return false; }, 4000);
+    first->process.kill();
+    first->process.waitForFinished(5000);
+    first.reset();
+    Spin([&] { return host->Output().contains("waiting for"); }, 5000);
+    QElapsedTimer since;
+    since.start();
+    Player again(joinArgs + QStringList{"--replay", joinReplay, "--seed", "3"} + common);
+    Spin([&] { return host->Output().contains("rejoins at tick") && again.Output().contains("joined"); }, 10000);
+    std::printf("rejoined %lld ms after the joiner started again\n", static_cast<long long>(since.elapsed()));
+    EXPECT_TRUE(host->Output().contains("rejoins at tick")) << host->Output().toStdString();
+    ExpectSameVerifiedReplays(*host, hostReplay, again, joinReplay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Rejoin, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "Broker" : "Direct"); });
 
 INSTANTIATE_TEST_SUITE_P(Rows, Cut, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });

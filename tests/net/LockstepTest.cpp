@@ -46,7 +46,6 @@ struct Side
     static LockstepSession::Options Options(Role role, const std::int64_t& now, LockstepSession::Options o)
     {
         o.role = role;
-        o.secret = {7, 7, 7};
         o.now = [&now]
         {
             return now;
@@ -93,6 +92,7 @@ protected:
     {
         LockstepSession::Options o;
         o.goldenHash = kGolden;
+        o.secret = {7, 7, 7};
         return o;
     }
     // Frames to side as if from the other machine, numbered just past the
@@ -104,9 +104,7 @@ protected:
         BinaryReader in(last.data(), last.size());
         in.U8();
         const std::uint64_t number = last.empty() ? 0 : in.Varint();
-        Envelope forger({7, 7, 7}, side == 0 ? Role::Join : Role::Host);
-        for (std::uint64_t n = 0; n < number; ++n)
-            forger.Seal({});
+        Envelope forger(options[1 - side].secret, side == 0 ? Role::Join : Role::Host, number + 1);
         for (const Protocol::Message& m : messages)
             link.Inject(side, forger.Seal(Protocol::Encode(m)));
     }
@@ -522,6 +520,108 @@ TEST_F(Lockstep, TheHostsNameReachesAJoinerThatMissedItsHellos)
     ASSERT_EQ(Join().session.GetPhase(), LockstepSession::Phase::Playing);
     EXPECT_EQ(Join().session.PeerName(), "Ann");
     EXPECT_EQ(Host().session.PeerName(), "Ben");
+}
+
+// The joiner's machine restarts mid-match (in its own turn, or in the
+// host's): a new session with the same key says hello, gets the start and
+// every tick played so far, catches up within two seconds and plays on; both
+// replays end byte-identical. A frame of the old life played back to the host
+// afterwards is refused as old.
+TEST_F(Lockstep, ARestartedJoinerGetsTheMatchBack)
+{
+    struct Case
+    {
+        const char* name;
+        bool joinersTurn;
+    };
+    const Case cases[] = {{"in its own turn", true}, {"in the host's turn", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sides[0].reset();
+        sides[1].reset();
+        link.SetFaults({});
+        Make();
+        Run(now + 15000);
+        const auto inTurn = [&]
+        { return Join().session.Sequencing() == c.joinersTurn && Join().world.MatchRunning(); };
+        for (const std::int64_t until = now + 60000; now < until && !inTurn();)
+            Run(now + 25);
+        // Some way into the turn: ticks of the old life are still on their way.
+        Run(now + 500);
+        ASSERT_TRUE(inTurn()) << "the turn never came";
+        ASSERT_TRUE(Host().ended.empty()) << Host().ended;
+        const std::vector<std::uint8_t> oldFrame = link.LastSent(1);
+        sides[1].reset();
+        Run(now + 3000);
+        ASSERT_EQ(Host().session.GetPhase(), LockstepSession::Phase::Reconnecting);
+        const std::uint32_t where = Host().session.TicksPlayed();
+        sides[1] = std::make_unique<Side>(Role::Join, link.End(1), now, options[1]);
+        link.Connect();
+        const std::int64_t back = now;
+        Run(now + 2000);
+        EXPECT_GE(Join().session.TicksPlayed(), where);
+        EXPECT_EQ(Host().session.GetPhase(), LockstepSession::Phase::Playing);
+        EXPECT_NE(std::find(Host().log.begin(), Host().log.end(),
+                            "Player 2 rejoins at tick " + std::to_string(where)),
+                  Host().log.end());
+        link.Inject(0, oldFrame);
+        Run(kMatchLimitMs + back);
+        ExpectSameVerifiedReplays();
+        EXPECT_NE(std::find_if(Host().log.begin(), Host().log.end(),
+                               [](const std::string& line)
+                               { return line.find("is old or a duplicate") != std::string::npos; }),
+                  Host().log.end());
+    }
+}
+
+// A hello from a new machine while the joiner is gone takes the seat only
+// where it is our player restarted: of our build, having played nothing, and
+// numbered above every frame of the old life (a copy of an old hello is
+// not). Anything else leaves the host waiting, and the match ends as lost
+// once the window is over.
+TEST_F(Lockstep, OnlyOurRestartedPlayerRejoins)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint16_t version;
+        std::uint32_t tick;
+        bool numberedAsNew;
+    };
+    const Case cases[] = {
+        {"another version", Protocol::kVersion + 1, 0, true},
+        {"a hello that has played ticks", Protocol::kVersion, 40, true},
+        {"numbered below the old life's frames", Protocol::kVersion, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sides[0].reset();
+        sides[1].reset();
+        Make();
+        Run(now + 15000);
+        sides[1].reset();
+        Run(now + 3000);
+        ASSERT_EQ(Host().session.GetPhase(), LockstepSession::Phase::Reconnecting);
+        Protocol::Message hello;
+        hello.type = Protocol::MessageType::Hello;
+        hello.version = c.version;
+        hello.goldenHash = kGolden;
+        hello.role = Role::Join;
+        hello.peerId = 3;
+        hello.tick = c.tick;
+        hello.name = "Mallory";
+        if (c.numberedAsNew)
+            Forge(0, {hello});
+        else
+            link.Inject(0, Envelope(options[1].secret, Role::Join).Seal(Protocol::Encode(hello)));
+        Run(now + 1000);
+        EXPECT_EQ(Host().session.GetPhase(), LockstepSession::Phase::Reconnecting);
+        EXPECT_NE(Host().session.PeerName(), "Mallory");
+        Run(now + 40000);
+        EXPECT_EQ(Host().ended, "connection lost");
+    }
 }
 
 // Asked for the whole match again from ten starts at once, the sequencer
