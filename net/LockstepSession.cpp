@@ -104,10 +104,7 @@ std::int64_t LockstepSession::Now() const
 
 Role LockstepSession::SequencerNow() const
 {
-    const GameState state = world.state == GameState::Paused ? world.savedState : world.state;
-    if (state == GameState::Idle || state == GameState::GameOver)
-        return Role::Host;
-    return world.playerOneTurn ? Role::Host : Role::Join;
+    return world.PlayerToMove() == 1 ? Role::Host : Role::Join;
 }
 
 bool LockstepSession::Sequencing() const

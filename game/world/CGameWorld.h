@@ -77,6 +77,10 @@ public:
     void StartOrReset();
     // False in Idle, also while paused there: Start/Reset would start.
     bool MatchRunning() const;
+    // The player whose input moves the world now (1 or 2): the turn's player
+    // while a match runs, paused or not; player 1 before and after a match,
+    // whose Start begins the next.
+    int PlayerToMove() const;
     // The Pause button: pauses, or returns to the state it paused.
     void TogglePause();
     // The first arrow key of a turn: the movement phase begins (only from

@@ -68,6 +68,14 @@ bool CGameWorld::MatchRunning() const
     return running != GameState::Idle;
 }
 
+int CGameWorld::PlayerToMove() const
+{
+    const GameState running = state == GameState::Paused ? savedState : state;
+    if (running == GameState::Idle || running == GameState::GameOver)
+        return 1;
+    return playerOneTurn ? 1 : 2;
+}
+
 void CGameWorld::TogglePause()
 {
     if (state == GameState::Paused)

@@ -371,3 +371,56 @@ TEST(Match, ResetDuringTheSwingEndsItSoTheNextThrowSwingsInFull)
 }
 
 } // namespace
+
+namespace
+{
+
+// Whose input moves the world, through a match played by the driver: the
+// turn's player while it runs, paused or not, and player 1 around it, even
+// when the match ended in player 2's turn.
+TEST(Match, PlayerToMoveFollowsTheTurnAndIsPlayerOneAroundAMatch)
+{
+    GameDriver game;
+    CGameWorld& world = game.World();
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        int expected;
+    };
+    const Step steps[] = {
+        {"before the match", [] {}, 1},
+        {"paused before the match", [&] { game.Pause(); }, 1},
+        {"started",
+         [&]
+         {
+             game.Pause();
+             game.Start();
+         },
+         1},
+        {"player 2's turn", [&] { game.PlayMissingTurn(); }, 2},
+        {"paused in player 2's turn", [&] { game.Pause(); }, 2},
+        {"player 2 wins in its turn",
+         [&]
+         {
+             game.Pause();
+             for (int round = 0; round < 3; ++round)
+             {
+                 game.PlayHittingTurn(3);
+                 if (world.state != GameState::GameOver)
+                     game.PlayMissingTurn();
+             }
+             EXPECT_EQ(world.state, GameState::GameOver);
+             EXPECT_FALSE(world.playerOneTurn);
+         },
+         1},
+        {"paused after player 2 won", [&] { game.Pause(); }, 1},
+    };
+    for (const Step& step : steps)
+    {
+        step.act();
+        EXPECT_EQ(world.PlayerToMove(), step.expected) << step.name;
+    }
+}
+
+} // namespace

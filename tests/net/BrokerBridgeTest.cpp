@@ -15,7 +15,10 @@ TEST(BrokerBridge, AHostOnOneBrokerAndAJoinerOnTheOtherFinishAMatch)
 {
     EnsureApplication();
     QTemporaryDir dir;
-    const auto file = [&dir](const char* name) { return dir.filePath(QString::fromUtf8(name)); };
+    const auto file = [&dir](const char* name)
+    {
+        return dir.filePath(QString::fromUtf8(name));
+    };
     const std::uint16_t first = FreePort();
     Broker hub;
     if (!hub.Start(file("hub.conf"), QStringLiteral("listener %1 127.0.0.1\n").arg(first), first))
