@@ -233,11 +233,11 @@ CDialogLayout::CDialogLayout(const QFont& font)
     baseHeight = std::max(1, metrics.height());
 }
 
-QFont CDialogLayout::FittingFont(const QFont& font, const QSize& area)
+QFont CDialogLayout::FittingFont(const QFont& font, const QSize& area, double worldAspect)
 {
-    const auto fits = [&area](const QFont& face)
+    const auto fits = [&area, worldAspect](const QFont& face)
     {
-        const QSize smallest = CDialogLayout(face).MinimumSize();
+        const QSize smallest = CDialogLayout(face).MinimumSize(worldAspect);
         return smallest.width() <= area.width() && smallest.height() <= area.height();
     };
     // A font given in pixels is the desktop's own choice: kept.
@@ -276,12 +276,20 @@ QSize CDialogLayout::DialogSize() const
     return ToPixels(0, 0, dialogWidthUnits, dialogHeightUnits).size();
 }
 
-QSize CDialogLayout::MinimumSize() const
+QSize CDialogLayout::MinimumSize(double worldAspect) const
 {
     const int panel = ToPixels(panelLeft, 0, dialogWidthUnits - panelLeft, 0).width();
     const QRect editor = ToPixels(editorLeft, 0, smallestEditorWidth, 0);
-    const QRect height = ToPixels(0, 0, 0, panelBottom + bottomMargin + smallestWorldHeight + bottomMargin);
-    return QSize(editor.right() + 1 + panel, height.height());
+    // As Arrange places the level view: from its row in the table down to the margin.
+    const QRect worldBase = ToPixels(worldLeft, worldTop, worldWidth, dialogHeightUnits - bottomMargin - worldTop);
+    const int margin = DialogSize().height() - worldBase.bottom() - 1;
+    // Narrower than the panel, the level's heroes and platforms are specks.
+    int worldHeight = ToPixels(0, 0, 0, smallestWorldHeight).height();
+    if (worldAspect > 0.0)
+    {
+        worldHeight = std::max(worldHeight, static_cast<int>(std::ceil(panel / worldAspect)));
+    }
+    return QSize(editor.right() + 1 + panel, worldBase.top() + worldHeight + margin);
 }
 
 void CDialogLayout::Arrange(QWidget* parent, const QSize& size, double editorAspect, double worldAspect) const

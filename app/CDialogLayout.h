@@ -20,15 +20,18 @@ public:
     // otherwise the largest smaller face of its family that does (down to a
     // smallest readable one): the rows of the table hold text of the size
     // the units are measured in, and no larger.
-    static QFont FittingFont(const QFont& font, const QSize& area);
+    // worldAspect: width / height of the level view's world rectangle.
+    static QFont FittingFont(const QFont& font, const QSize& area, double worldAspect);
 
     int BaseWidth() const { return baseWidth; }
     int BaseHeight() const { return baseHeight; }
     QRect ToPixels(int x, int y, int width, int height) const;
     // The dialog's client size in pixels as the table has it.
     QSize DialogSize() const;
-    // The smallest client size that holds every control and a usable view.
-    QSize MinimumSize() const;
+    // The smallest client size that holds every control and both views at a
+    // usable size: the level view (of that aspect) at least as wide as the
+    // panel of controls.
+    QSize MinimumSize(double worldAspect) const;
 
     // Creates every control of the dialog as a direct child of the parent,
     // each carrying its id; the addressable ones are put in the map.

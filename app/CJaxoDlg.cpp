@@ -50,7 +50,8 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
         SetStatusText(text);
     };
     setWindowTitle(QStringLiteral("Jaxo"));
-    setFont(CDialogLayout::FittingFont(font(), CWindowPlacement::Room(*this)));
+    setFont(CDialogLayout::FittingFont(font(), CWindowPlacement::Room(*this),
+                                       world.worldViewBox.Width() / world.worldViewBox.Height()));
     const CDialogLayout layout(font());
     layout.CreateControls(this, controls);
     placement = std::make_unique<CWindowPlacement>(*this, layout, settings,

@@ -35,7 +35,7 @@ CWindowPlacement::CWindowPlacement(QWidget& window, const CDialogLayout& layout,
 {
     window.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    window.setMinimumSize(layout.MinimumSize());
+    window.setMinimumSize(layout.MinimumSize(worldAspect));
     window.resize(FirstSize());
     window.installEventFilter(this);
     backdrop = new QWidget(&window);
@@ -57,7 +57,7 @@ QSize CWindowPlacement::Room(const QWidget& window)
 
 QSize CWindowPlacement::FirstSize() const
 {
-    return layout.DialogSize().boundedTo(Room(window)).expandedTo(layout.MinimumSize());
+    return layout.DialogSize().boundedTo(Room(window)).expandedTo(layout.MinimumSize(worldAspect));
 }
 
 QRect CWindowPlacement::Placed(const QRect& saved, const QList<QRect>& available, const QSize& minimum,
@@ -106,7 +106,7 @@ void CWindowPlacement::Restore()
             available << screen->availableGeometry();
         }
     }
-    const QRect place = Placed(settings.WindowRect(), available, layout.MinimumSize(), FirstSize());
+    const QRect place = Placed(settings.WindowRect(), available, layout.MinimumSize(worldAspect), FirstSize());
     window.setGeometry(place);
     if (settings.Maximized())
     {

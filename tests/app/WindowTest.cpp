@@ -41,6 +41,20 @@ protected:
         }
         return found;
     }
+
+    void ExpectAllInsideAndApart() const
+    {
+        const std::vector<QWidget*> solid = Solid();
+        for (QWidget* a : solid)
+        {
+            EXPECT_TRUE(dialog->rect().contains(a->geometry())) << a->metaObject()->className();
+            for (QWidget* b : solid)
+            {
+                EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()))
+                    << a->metaObject()->className() << " " << b->metaObject()->className();
+            }
+        }
+    }
 };
 
 // At every size each view keeps its world rectangle's aspect, nothing overlaps
@@ -64,16 +78,7 @@ TEST_F(WindowTest, ViewsKeepTheirAspectAndTheMouseMapsExactlyAtEverySize)
             EXPECT_LE(std::abs(window->width() / Aspect(box) - window->height()), 1.0);
             EXPECT_GE(window->width(), 100);
         }
-        const std::vector<QWidget*> solid = Solid();
-        for (QWidget* a : solid)
-        {
-            EXPECT_TRUE(dialog->rect().contains(a->geometry())) << a->metaObject()->className();
-            for (QWidget* b : solid)
-            {
-                EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry()))
-                    << a->metaObject()->className() << " " << b->metaObject()->className();
-            }
-        }
+        ExpectAllInsideAndApart();
 
         const QPoint at(view.width() * 3 / 10, view.height() * 6 / 10);
         if (!pressed)
@@ -216,6 +221,32 @@ TEST_F(WindowTest, F1TogglesTheHints)
         QTest::keyClick(dialog.get(), Qt::Key_F1);
         EXPECT_EQ(dialog->TurnGuide().HintsLeft(), shown);
         EXPECT_TRUE(dialog->Settings().Guidance());
+    }
+}
+
+// The window cannot be made smaller than its smallest size, and there both
+// views stay usable (the level view at least half as wide as the smallest
+// window) with every control whole and clear of the others.
+TEST_F(WindowTest, BelowItsSmallestSizeTheWindowStaysUsable)
+{
+    const QSize smallest = dialog->minimumSize();
+    const QSize asked[] = {{640, 400}, {100, 100}, {smallest.width() - 1, 2000}, {2000, smallest.height() - 1}};
+    for (const QSize& size : asked)
+    {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        dialog->resize(size);
+        const QSize expected = size.expandedTo(smallest);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->size() == expected; }, 2000))
+            << dialog->width() << "x" << dialog->height();
+        Tick();
+        for (const QWidget* view : {static_cast<QWidget*>(&dialog->editorHandler.viewWindow),
+                                    static_cast<QWidget*>(&dialog->worldHandler.viewWindow)})
+        {
+            EXPECT_FALSE(view->geometry().isEmpty());
+            EXPECT_FALSE(view->visibleRegion().isEmpty());
+        }
+        EXPECT_GE(2 * dialog->worldHandler.viewWindow.width(), smallest.width());
+        ExpectAllInsideAndApart();
     }
 }
 } // namespace
