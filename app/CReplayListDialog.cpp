@@ -1,6 +1,7 @@
 #include "CReplayListDialog.h"
 
 #include "ComputerLevelNames.h"
+#include "LevelCode.h"
 #include "MessageBox.h"
 #include "ReplayCode.h"
 #include "ReplayFile.h"
@@ -40,7 +41,7 @@ QString Minutes(std::int64_t milliseconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString Mode(const MatchRecord& record)
+QString Opponent(const MatchRecord& record)
 {
     if (record.gameMode == kNetworkMode)
         return QStringLiteral("Over the network");
@@ -49,6 +50,18 @@ QString Mode(const MatchRecord& record)
     if (record.computerLevel < std::size(kComputerLevelNames))
         return QStringLiteral("Computer, %1").arg(QLatin1String(kComputerLevelNames[record.computerLevel]));
     return QStringLiteral("Computer");
+}
+
+// With the level's code, so a match on a generated level can be played again.
+QString Mode(const MatchRecord& record)
+{
+    const MatchChoices& choices = record.start.Choices();
+    const QString level = choices.level == LevelKind::Random
+                              ? QStringLiteral("Random ") + QString::fromStdString(LevelCodeOf(choices.seed))
+                              : QStringLiteral("Classic");
+    const QString wind =
+        choices.wind == WindKind::Changing ? QStringLiteral("Changing wind") : QStringLiteral("Still wind");
+    return Opponent(record) + QStringLiteral(" · ") + level + QStringLiteral(" · ") + wind;
 }
 
 QString SecondPlayer(const MatchRecord& record)

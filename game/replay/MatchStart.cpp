@@ -210,6 +210,7 @@ void MatchStart::Take(const CGameWorld& world, const CGameInput& input)
 {
     state.Take(world, &input);
     playerOneTurn = world.playerOneTurn;
+    choices = world.choices;
 }
 
 bool MatchStart::ApplyTo(CGameWorld& world, CGameInput& input) const

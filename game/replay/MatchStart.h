@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CWorldSnapshot.h"
+#include "MatchChoices.h"
 
 #include <cstdint>
 #include <string>
@@ -34,9 +35,12 @@ public:
     bool ReadOld(BinaryReader& in, std::string& error);
 
     bool PlayerOneTurn() const { return playerOneTurn; }
+    // The level and wind the match is played with (Classic and Still before they could be chosen).
+    const MatchChoices& Choices() const { return choices; }
 
 private:
     // As put on a world of this process; Write lays it out for files.
     CWorldSnapshot state;
     bool playerOneTurn = true;
+    MatchChoices choices;
 };

@@ -3,8 +3,10 @@
 #include "CReplayBrowser.h"
 #include "CReplayListDialog.h"
 #include "CReplayWindow.h"
+#include "LevelCode.h"
 #include "MessageBox.h"
 #include "ReplayCode.h"
+#include "ReplayFile.h"
 #include "StateHash.h"
 
 #include <QApplication>
@@ -122,7 +124,7 @@ TEST_F(ReplayListTest, ListsAFolderWatchesOneAndJumpsTurns)
     EXPECT_EQ(automatic, kept + 1);
     for (int row : {kept, automatic})
     {
-        EXPECT_EQ(list->Cell(row, CReplayListDialog::ColumnMode), "Two players");
+        EXPECT_EQ(list->Cell(row, CReplayListDialog::ColumnMode), "Two players · Classic · Still wind");
         EXPECT_EQ(list->Cell(row, CReplayListDialog::ColumnPlayers), "Player 1 vs Player 2");
         EXPECT_TRUE(list->Cell(row, CReplayListDialog::ColumnResult).contains(" won, "))
             << list->Cell(row, CReplayListDialog::ColumnResult).toStdString();
@@ -212,6 +214,37 @@ TEST_F(ReplayListTest, ListsAFolderWatchesOneAndJumpsTurns)
     EXPECT_EQ(Hash(*world), before);
     EXPECT_EQ(Text(IdReplays), "Replays");
     EXPECT_TRUE(dialog->GetControl(IdStartReset)->isEnabled());
+    fs::remove_all(folder);
+}
+
+// The Mode names the level, with a generated level's code so it can be
+// played again, and the wind: a file from before they could be chosen is
+// Classic with still wind.
+TEST_F(ReplayListTest, TheModeNamesTheLevelAndTheWind)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    Write("old.jaxo-replay", StartedAt(1'796'040'000));
+    const MatchChoices chosen{LevelKind::Random, 1234567, WindKind::Changing};
+    world->Choose(chosen);
+    dialog->recorder.RetakeStart();
+    ClickButton(IdStartReset);
+    Tick(40);
+    MatchRecord generated;
+    ASSERT_TRUE(dialog->recorder.CurrentOrLast(generated));
+    std::string error;
+    ASSERT_TRUE(ReplayFile::Save((folder / "generated.jaxo-replay").string(), generated, error)) << error;
+
+    CReplayBrowser browser(*dialog, *world, folder.string());
+    ClickButton(IdReplays);
+    QPointer<CReplayListDialog> list = browser.List();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Rows(), 2);
+    const QString random = "Two players · Random " + QString::fromStdString(LevelCodeOf(chosen.seed)) +
+                           " · Changing wind";
+    EXPECT_GE(RowWith(*list, CReplayListDialog::ColumnMode, random), 0) << list->Cell(0, CReplayListDialog::ColumnMode).toStdString();
+    EXPECT_GE(RowWith(*list, CReplayListDialog::ColumnMode, "Two players · Classic · Still wind"), 0);
+    list->close();
     fs::remove_all(folder);
 }
 
