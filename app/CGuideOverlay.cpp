@@ -122,6 +122,7 @@ void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view, HZRD3D_DrawHelper
         DrawWorldMarks(view, 1.0f);
         DrawPowerScale(view);
     }
+    DrawCoachLabel(view);
     const int size = TextSize(view);
     const int width = view.GetWindow().ClientWidth();
     const int height = view.GetWindow().ClientHeight();
@@ -238,6 +239,41 @@ void CGuideOverlay::DrawBunchPointer(const HZR_WindowHandler& view, float radius
     drawHelper->DrawLine(x, y, 0.0f, x + towards.x * inset, y + towards.y * inset, 0.0f);
 }
 
+void CGuideOverlay::DrawCoachLabel(const HZR_WindowHandler& view)
+{
+    const std::vector<Vec3>& path = trail.CoachPath();
+    if (aimHelp != CGameSettings::AimHelp::Coach || path.empty())
+    {
+        return;
+    }
+    const HZR_BoundingBox box = view.GetWorldBounds();
+    const Vec3* highest = nullptr;
+    for (const Vec3& at : path)
+    {
+        if (box.ContainsPoint(at.x, at.y, 0.0f) && (!highest || at.y > highest->y))
+        {
+            highest = &at;
+        }
+    }
+    if (!highest)
+    {
+        return;
+    }
+    const CThrowPlanner::Throw& hit = trail.CoachThrow();
+    wchar_t text[96];
+    if (hit.steerTicks > 0)
+    {
+        std::swprintf(text, sizeof text / sizeof text[0], L"Coach: power %.1f, angle %.0f\u00b0, steer %.1f s",
+                      hit.power, hit.angle, hit.steerTicks * kTickMilliseconds / 1000.0);
+    }
+    else
+    {
+        std::swprintf(text, sizeof text / sizeof text[0], L"Coach: power %.1f, angle %.0f\u00b0", hit.power,
+                      hit.angle);
+    }
+    DrawLabelAbove(view, text, adviceColor, *highest, 1);
+}
+
 void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
 {
     if (!world.aimMarker.IsVisible())
@@ -282,19 +318,25 @@ void CGuideOverlay::DrawPowerScale(const HZR_WindowHandler& view)
     wchar_t text[64];
     std::swprintf(text, sizeof text / sizeof text[0], L"Power %.1f / %.0f   Angle %.0f\u00b0", world.power,
                   kMaxPower, angle);
+    DrawLabelAbove(view, text, scaleColor, aim, 2);
+}
+
+void CGuideOverlay::DrawLabelAbove(const HZR_WindowHandler& view, const wchar_t* text, HZR_Color color,
+                                   const Vec3& at, int rise)
+{
     int dx = 0;
     int dy = 0;
-    view.WorldToDevice(aim.x, aim.y, dx, dy);
+    view.WorldToDevice(at.x, at.y, dx, dy);
     int x = 0;
     int y = 0;
     if (view.FlipVertical(dx, dy, x, y))
     {
-        // Above the aim point, but below the indicator's line, and whole
-        // near the view's sides (the line is about 16 sizes wide).
+        // Below the indicator's line, and whole near the view's sides (the
+        // line is about 16 sizes wide).
         const int size = TextSize(view);
         const int half = 8 * size;
         const int width = view.GetWindow().ClientWidth();
-        DrawLine(view, text, scaleColor, width > 2 * half ? std::clamp(x, half, width - half) : width / 2,
-                 std::max(y - 2 * size, 3 * size), size);
+        DrawLine(view, text, color, width > 2 * half ? std::clamp(x, half, width - half) : width / 2,
+                 std::max(y - rise * size, 3 * size), size);
     }
 }

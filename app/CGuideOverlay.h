@@ -48,6 +48,11 @@ private:
     void DrawWorldMarks(const HZR_WindowHandler& view, float markerRadius);
     void DrawPath(const std::vector<Vec3>& path, HZR_Color color);
     void DrawPowerScale(const HZR_WindowHandler& view);
+    // A line `rise` text sizes above that world point of the view.
+    void DrawLabelAbove(const HZR_WindowHandler& view, const wchar_t* text, HZR_Color color, const Vec3& at,
+                        int rise);
+    // The coach's throw in numbers, above the highest point of its path in the view.
+    void DrawCoachLabel(const HZR_WindowHandler& view);
     void DrawBunchPointer(const HZR_WindowHandler& view, float radius);
     // A line of text centred on x at window pixel row y (client pixels).
     void DrawLine(const HZR_WindowHandler& view, const std::wstring& text, HZR_Color color, int x, int y,

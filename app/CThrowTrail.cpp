@@ -137,6 +137,7 @@ void CThrowTrail::Advise()
 void CThrowTrail::TraceCoachThrow(const CThrowPlanner::Throw& hit)
 {
     coachPath.clear();
+    coachThrow = hit;
     const double radians = static_cast<double>(hit.angle) * 3.14159265358979323846 / 180.0;
     const float speed = hit.power * kThrowFactor;
     Vec3 velocity(side * speed * static_cast<float>(std::cos(radians)),

@@ -34,6 +34,8 @@ public:
     // taken (empty when none was found) and the advice line (empty when
     // there is none). Both go with the next throw.
     const std::vector<Vec3>& CoachPath() const { return coachPath; }
+    // The throw that path shows: its power, angle and steering.
+    const CThrowPlanner::Throw& CoachThrow() const { return coachThrow; }
     const std::wstring& Advice() const { return advice; }
 
 private:
@@ -60,5 +62,6 @@ private:
     bool missPending = false;
     CThrowPlanner planner;
     std::vector<Vec3> coachPath;
+    CThrowPlanner::Throw coachThrow;
     std::wstring advice;
 };

@@ -112,3 +112,17 @@ void DialogFixture::StartAiming()
     world->state = GameState::Aiming;
     Tick();
 }
+
+bool DialogFixture::ThrowWeakly(float power)
+{
+    PressKey(Qt::Key_Space);
+    Tick();
+    ReleaseKey(Qt::Key_Space);
+    const Vec3 hand = world->ActiveHero()->GetHandWorldPosition();
+    const float side = world->playerOneTurn ? 1.0f : -1.0f;
+    dialog->input.ApplyEvent({CommandType::AimPress, hand.x + side * 10.0f, hand.y + 4.0f});
+    world->power = power;
+    dialog->input.ApplyEvent({CommandType::AimRelease, hand.x + side * 10.0f, hand.y + 4.0f});
+    const bool wasPlayerOne = world->playerOneTurn;
+    return TickUntil([&] { return world->playerOneTurn != wasPlayerOne; }, 2000);
+}

@@ -41,6 +41,8 @@ protected:
     QPoint PixelOf(const CAppHandlerBase& view, float x, float y) const;
     // Start, then straight to aiming (the countdown is tested elsewhere).
     void StartAiming();
+    // From Aiming: one banana thrown flat at that power; true once the turn has passed.
+    bool ThrowWeakly(float power);
 
     PictureDirectory pictures;
     SteppedClock clock;

@@ -262,22 +262,9 @@ TEST_F(GuideTest, LastThrowsAndTheCoachAfterAMiss)
 {
     dialog->OnAimHelp(static_cast<int>(CGameSettings::AimHelp::Coach));
     const CThrowTrail& trail = dialog->ThrowTrail();
-    const auto throwWeakly = [&](float power)
-    {
-        PressKey(Qt::Key_Space);
-        Tick();
-        ReleaseKey(Qt::Key_Space);
-        const Vec3 hand = world->ActiveHero()->GetHandWorldPosition();
-        const float side = world->playerOneTurn ? 1.0f : -1.0f;
-        dialog->input.ApplyEvent({CommandType::AimPress, hand.x + side * 10.0f, hand.y + 4.0f});
-        world->power = power;
-        dialog->input.ApplyEvent({CommandType::AimRelease, hand.x + side * 10.0f, hand.y + 4.0f});
-        const bool wasPlayerOne = world->playerOneTurn;
-        ASSERT_TRUE(TickUntil([&] { return world->playerOneTurn != wasPlayerOne; }, 2000));
-    };
     StartAiming();
     const Vec3 hand = world->hero1->GetHandWorldPosition();
-    throwWeakly(2.0f);
+    ASSERT_TRUE(ThrowWeakly(2.0f));
     const std::vector<Vec3> first = trail.Path(1);
     ASSERT_GT(first.size(), 3u);
     EXPECT_LT((first.front() - hand).Length(), 3.0f);
@@ -291,12 +278,12 @@ TEST_F(GuideTest, LastThrowsAndTheCoachAfterAMiss)
 
     // Player 2's throw leaves player 1's path as it was.
     world->state = GameState::Aiming;
-    throwWeakly(2.0f);
+    ASSERT_TRUE(ThrowWeakly(2.0f));
     EXPECT_FALSE(trail.Path(2).empty());
     EXPECT_EQ(trail.Path(1).size(), first.size());
     // Player 1's next throw replaces it.
     world->state = GameState::Aiming;
-    throwWeakly(3.0f);
+    ASSERT_TRUE(ThrowWeakly(3.0f));
     EXPECT_NE(trail.Path(1), first);
 }
 

@@ -1,3 +1,5 @@
+#include "CGameSettings.h"
+#include "CThrowTrail.h"
 #include "DialogFixture.h"
 #include "HZRD3D_GraphicsSystem.h"
 #include "HeadlessDevice.h"
@@ -101,6 +103,51 @@ TEST_F(RecordedFrameTest, TextsAreDrawnInTheirViewNewestFirstAtTheirWindowPixel)
     // Upper half of both views: y counted from the top.
     EXPECT_LT(PixelOf(dialog->worldHandler, -60.0f, 25.0f).y(), dialog->worldHandler.viewWindow.height() / 2);
     EXPECT_LT(PixelOf(dialog->editorHandler, 10.0f, 8.0f).y(), dialog->editorHandler.viewWindow.height() / 2);
+}
+
+// After a miss the coach's path carries the power and angle of its throw in a
+// line just above the path's highest point in the close-up; with Guidance
+// off it is not drawn.
+TEST_F(RecordedFrameTest, TheCoachSaysThePowerAndAngleOfItsThrow)
+{
+    dialog->OnGuidance(true);
+    dialog->OnAimHelp(static_cast<int>(CGameSettings::AimHelp::Coach));
+    StartAiming();
+    ASSERT_TRUE(ThrowWeakly(2.0f));
+    const CThrowTrail& trail = dialog->ThrowTrail();
+    ASSERT_TRUE(TickUntil([&] { return !trail.CoachPath().empty(); }, 400));
+    const auto coachLines = [&]
+    {
+        device->ClearCalls();
+        Tick();
+        std::vector<const RecordedCall*> lines;
+        for (const RecordedCall& call : device->Calls())
+        {
+            if (call.kind == RecordedCall::Kind::DrawText && call.text.starts_with(L"Coach: power"))
+                lines.push_back(&call);
+        }
+        return lines;
+    };
+    const std::vector<const RecordedCall*> lines = coachLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const CThrowPlanner::Throw& hit = trail.CoachThrow();
+    const QString expected = QString::asprintf("Coach: power %.1f, angle %.0f\u00b0", hit.power, hit.angle);
+    EXPECT_TRUE(QString::fromStdWString(lines[0]->text).startsWith(expected))
+        << QString::fromStdWString(lines[0]->text).toStdString();
+    EXPECT_EQ(lines[0]->target, BackBufferOf(dialog->editorHandler));
+    // Next to the path: within a few lines of its highest point in the view.
+    const HZR_BoundingBox box = dialog->editorHandler.GetWorldBounds();
+    int top = dialog->editorHandler.viewWindow.height();
+    for (const Vec3& at : trail.CoachPath())
+    {
+        if (box.ContainsPoint(at.x, at.y, 0.0f))
+            top = std::min(top, PixelOf(dialog->editorHandler, at.x, at.y).y());
+    }
+    const int middle = (lines[0]->rect.top + lines[0]->rect.bottom) / 2;
+    EXPECT_LE(std::abs(middle - top), 3 * (lines[0]->rect.bottom - lines[0]->rect.top)) << middle << " " << top;
+
+    dialog->OnGuidance(false);
+    EXPECT_TRUE(coachLines().empty());
 }
 
 // A large picture cut short, saved under the backdrop's name: tried once,
