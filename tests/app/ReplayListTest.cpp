@@ -166,8 +166,13 @@ TEST_F(ReplayListTest, ListsAFolderWatchesOneAndJumpsTurns)
     list->Paste();
     list->Paste();
     EXPECT_EQ(list->Rows(), 7);
-    // Keep renames the automatic one; Delete asks first.
-    list->Select(RowWith(*list, CReplayListDialog::ColumnTime, "2026-11-30"));
+    // Keep renames the automatic one (the pasted copy, kept, starts at the same time); Delete asks first.
+    for (int row = 0; row < list->Rows(); ++row)
+    {
+        const QString time = list->Cell(row, CReplayListDialog::ColumnTime);
+        if (time.contains("2026-11-30") && !time.contains("(kept)"))
+            list->Select(row);
+    }
     list->Keep();
     EXPECT_FALSE(fs::exists(folder / "2026-11-30_10-00-00-aaaaaa.jaxo-replay"));
     EXPECT_TRUE(fs::exists(folder / "2026-11-30_10-00-00-aaaaaa-kept.jaxo-replay"));
