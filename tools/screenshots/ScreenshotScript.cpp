@@ -6,8 +6,14 @@
 #include "GameConstants.h"
 
 #include "CNetworkDialog.h"
+#include "CReplayBrowser.h"
+#include "CReplayListDialog.h"
+#include "ReplayFile.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +31,8 @@ constexpr float kLobPower = 9.0f;
 constexpr float kAimReach = 20.0f;
 // Going full screen and back takes the window system a moment.
 constexpr int fullScreenWaitMilliseconds = 800;
+// When the listed matches started (2027-01-15 10:00 UTC).
+constexpr std::int64_t kPictureStartTime = 1'800'007'200;
 } // namespace
 
 ScreenshotScript::ScreenshotScript(CJaxoDlg& dialog, CGameWorld& world, std::int32_t& now, const QDir& output)
@@ -101,7 +109,88 @@ bool ScreenshotScript::Play()
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QTest::qWait(fullScreenWaitMilliseconds);
     Tick(4);
-    return Save("screenshot-game-over.png");
+    MatchRecord classic;
+    if (!Save("screenshot-game-over.png") || !dialog.recorder.CurrentOrLast(classic))
+    {
+        return false;
+    }
+    return SaveRandomLevel() && SaveReplayList(classic);
+}
+
+bool ScreenshotScript::SaveRandomLevel()
+{
+    auto* levels = qobject_cast<QComboBox*>(dialog.GetControl(IdLevelChoice));
+    auto* winds = qobject_cast<QComboBox*>(dialog.GetControl(IdWindChoice));
+    if (!levels || !winds)
+    {
+        return Fail("the Level and Wind box is missing");
+    }
+    // Reset after the end: choices are made between matches.
+    QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetControl(IdStartReset)), Qt::LeftButton);
+    levels->setCurrentIndex(1);
+    winds->setCurrentIndex(1);
+    Tick(2);
+    QTest::mouseClick(qobject_cast<QPushButton*>(dialog.GetControl(IdStartReset)), Qt::LeftButton);
+    player.SetPlan({.bunch = 2, .aim = CScriptedPlayer::Aim::None});
+    if (world.choices.level != LevelKind::Random || world.choices.wind != WindKind::Changing ||
+        !TickUntil([this] { return player.ReadyToAim(world); }, 800))
+    {
+        return Fail("the generated level's match never came to aiming");
+    }
+    Tick(2);
+    return Save("screenshot-random-level.png");
+}
+
+bool ScreenshotScript::SaveReplayList(MatchRecord classic)
+{
+    MatchRecord generated;
+    QTemporaryDir folder;
+    if (!dialog.recorder.CurrentOrLast(generated) || !folder.isValid())
+    {
+        return Fail("no match to list, or no folder for it");
+    }
+    // Fixed start times: the same dates in every run's picture.
+    classic.startTime = kPictureStartTime;
+    generated.startTime = kPictureStartTime + 600;
+    const std::string base = folder.path().toStdString() + "/";
+    std::string error;
+    if (!ReplayFile::Save(base + "2027-01-15_10-00-00-classic.jaxo-replay", classic, error) ||
+        !ReplayFile::Save(base + "2027-01-15_10-10-00-random.jaxo-replay", generated, error))
+    {
+        return Fail(error.c_str());
+    }
+    // What an interrupted copy leaves: the list says why it cannot be watched.
+    std::vector<std::uint8_t> cut = ReplayFile::Encode(classic);
+    cut.resize(cut.size() / 2);
+    QFile damaged(folder.filePath(QStringLiteral("from-a-friend.jaxo-replay")));
+    if (!damaged.open(QIODevice::WriteOnly) ||
+        damaged.write(reinterpret_cast<const char*>(cut.data()), static_cast<qint64>(cut.size())) !=
+            static_cast<qint64>(cut.size()))
+    {
+        return Fail("cannot write the damaged file");
+    }
+    damaged.close();
+
+    CReplayBrowser browser(dialog, world, folder.path().toStdString());
+    browser.OnReplays();
+    CReplayListDialog* list = browser.List();
+    if (!list || !QTest::qWaitForWindowExposed(list))
+    {
+        return Fail("the replay list never showed");
+    }
+    for (int i = 0; i < 1000 && list->Checking(); ++i)
+    {
+        QApplication::processEvents();
+    }
+    // Wide enough for every column's text.
+    list->resize(1100, 300);
+    list->Select(0);
+    QApplication::processEvents();
+    const QString path = output.filePath(QStringLiteral("screenshot-replay-list.png"));
+    const bool saved = list->grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+    list->close();
+    return saved ? true : Fail("the replay list's picture was not written");
 }
 
 void ScreenshotScript::Tick(int count)

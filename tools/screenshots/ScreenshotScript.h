@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CScriptedPlayer.h"
+#include "MatchRecord.h"
 
 #include <QDir>
 
@@ -14,7 +15,9 @@ class CJaxoDlg;
 // scripted match in the real dialog, the scripted player giving the input,
 // one tick at a time on a stepped clock, and saves the whole dialog at the
 // turn start, while aiming, in flight, at a hit, aiming full screen and at
-// the end.
+// the end. Then a generated level with changing wind while aiming, and the
+// replay list over a folder of its own holding these two matches and a
+// damaged file.
 class ScreenshotScript
 {
 public:
@@ -30,6 +33,10 @@ private:
     bool Save(const char* name) const;
     // The window with the network mode chosen and its dialog open over it.
     bool SaveNetworkChoice();
+    // A Random level with changing wind, a bunch loaded.
+    bool SaveRandomLevel();
+    // The list over a temporary folder with the matches played here.
+    bool SaveReplayList(MatchRecord classic);
     bool Fail(const char* what) const;
     // A lob onto the opponent with a bunch of that size; the shots are taken
     // while aiming and in flight when their names are given. Before the

@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 
-// Saves the network mode's dialog and the window at six moments of a
-// scripted match into the given directory. Run it in assets/ so the game finds its pictures.
+// Saves the network mode's dialog, the window at six moments of a scripted
+// match, a generated level and the replay list into the given directory.
+// Run it in assets/ so the game finds its pictures.
 int main(int argc, char* argv[])
 {
     if (argc != 2)
