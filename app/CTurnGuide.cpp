@@ -84,9 +84,10 @@ CTurnGuide::Line CTurnGuide::Indicator() const
     }
     if (played == GameState::GameOver)
     {
-        if (world.hero1->health <= 0 || world.hero2->health <= 0)
+        const int winner = world.Winner();
+        if (winner != 0)
         {
-            const bool oneWins = world.hero2->health <= 0 && world.hero1->health > 0;
+            const bool oneWins = winner == 1;
             if (versusComputer)
             {
                 return {oneWins ? L"You win!" : L"The computer wins", HeroColor(oneWins ? 1 : 2)};
@@ -97,6 +98,8 @@ CTurnGuide::Line CTurnGuide::Indicator() const
             }
             return {Name(oneWins) + L" wins!", HeroColor(oneWins ? 1 : 2)};
         }
+        if (world.hero1->health <= 0)
+            return {L"Both out on equal health, all bananas thrown \u2014 Draw", neutral};
         return {L"All bananas thrown \u2014 Draw", neutral};
     }
     std::wstring step;

@@ -32,6 +32,8 @@ struct LevelTraits
     // (a fraction of it).
     float angleError;
     float steerError;
+    // Further degrees of aim deviation per unit of wind: wind is hard to judge.
+    float windError;
     // How often a bunch of one, two and three is loaded (relative weights).
     int bunchWeights[kMaxBunch];
     int minThink;
@@ -47,16 +49,19 @@ LevelTraits TraitsOf(ComputerLevel level)
     // Measured by the tournament tool: Easy hits about one throw in five,
     // Normal about one in two (single bananas mostly, as seventeen bananas
     // at that rate barely reach seven points of damage), Hard two in three.
+    // Changing wind adds its error: on generated levels Easy hits about one
+    // in five, Normal under one in two, Hard two in three, and Expert, whose
+    // corrections in flight mend most, about seven in eight.
     case ComputerLevel::Easy:
-        return {11.0f, 0.3f, {19, 1, 0}, 10, 18, false};
+        return {11.0f, 0.3f, 7.0f, {19, 1, 0}, 10, 18, false};
     case ComputerLevel::Normal:
-        return {3.3f, 0.15f, {8, 2, 0}, 8, 14, false};
+        return {3.3f, 0.15f, 2.2f, {8, 2, 0}, 8, 14, false};
     case ComputerLevel::Hard:
-        return {1.8f, 0.08f, {0, 5, 5}, 6, 12, false};
+        return {1.8f, 0.08f, 1.0f, {0, 5, 5}, 6, 12, false};
     case ComputerLevel::Expert:
         break;
     }
-    return {0.0f, 0.0f, {0, 0, 1}, 6, 12, true};
+    return {0.0f, 0.0f, 4.2f, {0, 0, 1}, 6, 12, true};
 }
 
 int ChooseBunch(const LevelTraits& traits, CRandom& random)
@@ -93,7 +98,7 @@ bool CComputerPlayer::MyTurn(const CGameWorld& world) const
     return playing && world.playerOneTurn == (player == 1);
 }
 
-void CComputerPlayer::NewTurn()
+void CComputerPlayer::NewTurn(float wind)
 {
     const LevelTraits traits = TraitsOf(level);
     turn = Turn();
@@ -102,7 +107,9 @@ void CComputerPlayer::NewTurn()
     turn.walkKey = random.Between(0, 1) == 0 ? CommandKeyLeft : CommandKeyRight;
     turn.walkTicks = random.Between(1, 8);
     turn.bunch = ChooseBunch(traits, random);
-    turn.angleError = static_cast<float>(random.Normal()) * traits.angleError;
+    // Still air adds exactly nothing, so still-air aims keep their bits.
+    const float windAbs = wind < 0.0f ? -wind : wind;
+    turn.angleError = static_cast<float>(random.Normal()) * (traits.angleError + traits.windError * windAbs);
     turn.steerError = static_cast<float>(random.Normal()) * traits.steerError;
     turn.fromAngle = static_cast<float>(random.Between(10, 35));
 }
@@ -122,7 +129,7 @@ void CComputerPlayer::AddInput(CGameWorld& world, TickCommand& command)
     // Every TurnStart reached anew is a new turn (also one that follows the
     // player's own, when the other has nothing left to throw).
     if (!turn.started || (world.state == GameState::TurnStart && lastState != state))
-        NewTurn();
+        NewTurn(world.Wind());
     turn.stateTicks = state == lastState ? turn.stateTicks + 1 : 0;
     lastState = state;
 

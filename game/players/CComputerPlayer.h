@@ -79,7 +79,7 @@ private:
     };
 
     bool MyTurn(const CGameWorld& world) const;
-    void NewTurn();
+    void NewTurn(float wind);
     void Move(CGameWorld& world, TickCommand& command);
     void Aim(CGameWorld& world, TickCommand& command);
     void Steer(CGameWorld& world, TickCommand& command);

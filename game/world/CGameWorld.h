@@ -97,6 +97,13 @@ public:
     void StartMoveCountdown();
     void NextTurn();
     void EndMatch();
+    // 1 or 2 once a hero is out and the match is decided, else 0 (a draw
+    // included).
+    int Winner() const;
+    // Whether a knock-out ends the match now. Random levels play equal turns:
+    // the first mover's knock-out waits for the other's reply, and two heroes
+    // out on equal health play another round.
+    bool KnockOutDecides() const;
     // The active hero's right arm back to rotation 0.
     void ResetThrowingArm();
 

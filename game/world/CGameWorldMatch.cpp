@@ -155,6 +155,15 @@ void CGameWorld::NextTurn()
         EndMatch();
         return;
     }
+    // Only a Random level's equal turns go on with a hero out.
+    if (hero1->health <= 0 || hero2->health <= 0)
+    {
+        if (windTurn % 2 == 0)
+            Say(L"Both heroes out on equal health: another round");
+        else
+            Say(playerOneTurn ? L"Knocked out: Player #1 has the reply turn"
+                              : L"Knocked out: Player #2 has the reply turn");
+    }
     AddText(playerOneTurn ? L"Player #1's Turn" : L"Player #2's Turn", kBannerPosition, 50,
             HZR_Color::FromRGBA(0, 255, 0, 255), false, 1.0f, false);
 }
@@ -164,13 +173,38 @@ void CGameWorld::EndMatch()
     state = GameState::GameOver;
     const HZR_Color red = HZR_Color::FromRGBA(255, 0, 0, 255);
     // Texts do not age in GameOver: the result stays until Reset.
-    if (hero1->health <= 0)
+    const int winner = Winner();
+    if (winner == 2)
         AddText(L"Player #2 Wins!", kBannerPosition, 50, red, false, 0.2f, false);
-    else if (hero2->health <= 0)
+    else if (winner == 1)
         AddText(L"Player #1 Wins!", kBannerPosition, 50, red, false, 0.2f, false);
     else if (hero1->bananas <= 0 && hero2->bananas <= 0)
         AddText(L"Draw", kBannerPosition, 75, red, false, 0.2f, false);
     Say(L"Game Over! Press Reset to Play Again.");
+}
+
+int CGameWorld::Winner() const
+{
+    const int one = hero1->health;
+    const int two = hero2->health;
+    if (one > 0 && two > 0)
+        return 0;
+    if (choices.level != LevelKind::Random)
+        return one <= 0 ? 2 : 1;
+    // Both out after equal turns: the one with more health left.
+    return one == two ? 0 : one > two ? 1 : 2;
+}
+
+bool CGameWorld::KnockOutDecides() const
+{
+    if (choices.level != LevelKind::Random)
+        return true;
+    // Turns alternate from the first mover's (turn 0) as long as both have
+    // bananas; one without bananas has no reply to wait for.
+    const CHero* other = playerOneTurn ? hero2.get() : hero1.get();
+    if (windTurn % 2 == 0 && other->bananas > 0)
+        return false;
+    return Winner() != 0 || (hero1->bananas <= 0 && hero2->bananas <= 0);
 }
 
 void CGameWorld::ResetThrowingArm()

@@ -145,6 +145,12 @@ bool CGameWorld::UpdateBanana(float dt, const BoundingCircle& c1, const Bounding
         banana.reset();
         if (state == GameState::GameOver)
             return true;
+        // A reply that missed, or a round that left one hero out, decides.
+        if ((hero1->health <= 0 || hero2->health <= 0) && KnockOutDecides())
+        {
+            EndMatch();
+            return true;
+        }
         NextTurn();
     }
     return false;

@@ -250,6 +250,6 @@ void CHero::TakeDamage(CGameWorld& world, int amount)
     world.AddText(DamageText(amount), Vec3(at.x + 22.0f, at.y - 18.0f, at.z), 50,
                   HZR_Color::FromRGBA(255, 0, 0, 0), true, 3.0f, true);
     health -= amount;
-    if (health <= 0)
+    if (health <= 0 && world.KnockOutDecides())
         world.EndMatch();
 }

@@ -91,7 +91,8 @@ void VisitHero(F& f, Hero& hero)
     VisitNode(f, hero);
     f.Value(hero.heroVelocity, FieldUse::Hashed);
     f.Value(hero.bananas, FieldUse::Hashed, {0, kStartBananas});
-    f.Value(hero.health, FieldUse::Hashed, {1 - kMaxBunch, kStartHealth});
+    // Equal turns on Random levels go on with heroes out: every banana may hit.
+    f.Value(hero.health, FieldUse::Hashed, {kStartHealth - kStartBananas, kStartHealth});
     f.Value(hero.inAir, FieldUse::Hashed);
     f.Value(hero.onGround, FieldUse::Hashed);
 }

@@ -412,7 +412,7 @@ protected:
         for (const CHero* hero : {w.hero1.get(), w.hero2.get()})
         {
             // A hit may take more than the health left.
-            if (hero->bananas < 0 || hero->bananas > kStartBananas || hero->health < 1 - kMaxBunch ||
+            if (hero->bananas < 0 || hero->bananas > kStartBananas || hero->health < kStartHealth - kStartBananas ||
                 hero->health > kStartHealth)
                 return "counters in range";
             if (hero->health <= 0 && state != GameState::GameOver)

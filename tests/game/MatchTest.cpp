@@ -370,6 +370,63 @@ TEST(Match, ResetDuringTheSwingEndsItSoTheNextThrowSwingsInFull)
     EXPECT_EQ(world.state, GameState::Flying);
 }
 
+// Random levels play equal turns: each case gives the heroes one health
+// each and plays turns from player 1's, H a hit of one banana, M a miss.
+TEST(Match, RandomLevelsGiveTheSecondMoverItsReply)
+{
+    struct Case
+    {
+        const char* name;
+        LevelKind level;
+        int bananasTwo;
+        const char* turns;
+        GameState after;
+        int winner;
+    };
+    const Case cases[] = {
+        {"a classic knock-out ends at once", LevelKind::Classic, 17, "H", GameState::GameOver, 1},
+        {"the reply misses", LevelKind::Random, 17, "HM", GameState::GameOver, 1},
+        {"the reply levels: another round", LevelKind::Random, 17, "HH", GameState::TurnStart, 0},
+        {"the next round decides on health left", LevelKind::Random, 17, "HHMH", GameState::GameOver, 2},
+        {"the second mover's knock-out ends at once", LevelKind::Random, 17, "MH", GameState::GameOver, 2},
+        {"no reply without bananas", LevelKind::Random, 0, "H", GameState::GameOver, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameDriver game;
+        CGameWorld& world = game.World();
+        world.Choose({c.level, 12, WindKind::Still});
+        world.Reset();
+        game.Hero1().health = 1;
+        game.Hero2().health = 1;
+        game.Hero2().bananas = c.bananasTwo;
+        game.Start();
+        for (const char* turn = c.turns; *turn != 0; ++turn)
+        {
+            ASSERT_EQ(world.state, GameState::TurnStart) << "before turn " << turn - c.turns;
+            CHero& target = world.playerOneTurn ? game.Hero2() : game.Hero1();
+            const int before = target.health;
+            if (*turn == 'H')
+                game.PlayHittingTurn(1);
+            else
+                game.PlayMissingTurn();
+            ASSERT_EQ(target.health, before - (*turn == 'H' ? 1 : 0)) << "turn " << turn - c.turns;
+        }
+        EXPECT_EQ(world.state, c.after);
+        EXPECT_EQ(world.Winner(), c.winner);
+        if (c.after == GameState::TurnStart)
+        {
+            EXPECT_TRUE(world.playerOneTurn) << "a new round begins with the first mover";
+            EXPECT_EQ(game.Status().back(), L"Both heroes out on equal health: another round");
+        }
+        if (c.winner != 0)
+        {
+            EXPECT_EQ(game.Texts().back(), c.winner == 1 ? L"Player #1 Wins!" : L"Player #2 Wins!");
+        }
+    }
+}
+
 } // namespace
 
 namespace

@@ -99,7 +99,7 @@ ComputerMatch::Result ComputerMatch::Play(int maxTicks)
     }
     result.over = world->state == GameState::GameOver;
     if (result.over)
-        result.winner = world->hero2->health <= 0 ? 1 : world->hero1->health <= 0 ? 2 : 0;
+        result.winner = world->Winner();
     input.reset();
     world.reset();
     return result;

@@ -6,6 +6,7 @@
 // and exits with 1 when a figure misses its target.
 //   jaxo_tournament [matches] [levels]   (200 per pairing, 10000 levels unless given)
 //   jaxo_tournament --levels [count]     (the generated levels alone)
+//   jaxo_tournament --random [matches]   (the lines on generated levels alone, twice as many Expert matches)
 #include "ComputerMatch.h"
 #include "LevelSurvey.h"
 
@@ -32,7 +33,6 @@ const double kHitRange[kLevels][2] = {{10.0, 25.0}, {30.0, 50.0}, {55.0, 75.0}, 
 const double kRandomHitRange[kLevels][2] = {{10.0, 25.0}, {30.0, 50.0}, {55.0, 75.0}, {85.0, 100.0}};
 constexpr double kBeatsBelow = 65.0;
 constexpr double kFirstMoverRange[2] = {35.0, 65.0};
-constexpr int kFirstMoverMatches = 400;
 constexpr double kMostLevelMicroseconds = 1000.0;
 const char* const kRandomPrefix = "Random levels, changing wind: ";
 constexpr double kMinAimSeconds = 1.0;
@@ -65,7 +65,7 @@ MatchChoices RandomChoices(std::uint64_t seed)
 }
 
 // The ladder on generated levels with changing wind, each match a new level.
-void RandomLadder(int matches, std::vector<std::string>& missed)
+void RandomLadder(int matches, int firstMoverMatches, std::vector<std::string>& missed)
 {
     LevelTally tally[kLevels];
     int wins[kLevels] = {};
@@ -105,16 +105,21 @@ void RandomLadder(int matches, std::vector<std::string>& missed)
     }
 
     int firstWins = 0;
-    for (int i = 0; i < kFirstMoverMatches; ++i)
+    int draws = 0;
+    for (int i = 0; i < firstMoverMatches; ++i)
     {
         const auto seed = static_cast<std::uint64_t>(9000000 + i);
         const bool twoFirst = i % 2 == 1;
         ComputerMatch match(ComputerLevel::Expert, ComputerLevel::Expert, seed, false, RandomChoices(seed),
                             twoFirst);
-        firstWins += match.Play(kMaxTicks).winner == (twoFirst ? 2 : 1) ? 1 : 0;
+        const int winner = match.Play(kMaxTicks).winner;
+        firstWins += winner == (twoFirst ? 2 : 1) ? 1 : 0;
+        draws += winner == 0 ? 1 : 0;
     }
-    const double first = Percent(firstWins, kFirstMoverMatches);
-    std::printf("%sFirst mover wins %.1f %% of %d Expert matches\n", kRandomPrefix, first, kFirstMoverMatches);
+    const double first = Percent(firstWins, firstMoverMatches);
+    std::printf("%sFirst mover wins %.1f %% of %d Expert matches  (second mover %.1f %%, draws %.1f %%)\n",
+                kRandomPrefix, first, firstMoverMatches,
+                Percent(firstMoverMatches - firstWins - draws, firstMoverMatches), Percent(draws, firstMoverMatches));
     if (first < kFirstMoverRange[0] || first > kFirstMoverRange[1])
         missed.push_back(std::string(kRandomPrefix) + "first mover");
 }
@@ -140,6 +145,16 @@ int main(int argc, char** argv)
         const int levels = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10000;
         std::vector<std::string> missed;
         CheckLevels(levels, missed);
+        return missed.empty() ? 0 : 1;
+    }
+    // Only the lines on generated levels with changing wind, for whoever tunes the computer.
+    if (argc > 1 && std::string(argv[1]) == "--random")
+    {
+        const int matches = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+        std::vector<std::string> missed;
+        RandomLadder(matches, 2 * matches, missed);
+        for (const std::string& m : missed)
+            std::printf("Target missed: %s\n", m.c_str());
         return missed.empty() ? 0 : 1;
     }
     const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
@@ -236,7 +251,7 @@ int main(int argc, char** argv)
                 matches, stalls);
     if (stalls > 0)
         missed.push_back("stalls");
-    RandomLadder(matches, missed);
+    RandomLadder(matches, 2 * matches, missed);
     CheckLevels(levels, missed);
     if (missed.empty())
         std::printf("Every target met\n");
