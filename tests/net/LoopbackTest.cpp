@@ -212,6 +212,15 @@ protected:
         ::ExpectSameVerifiedReplays(host, File("host.jrep"), join, File("join.jrep"));
     }
 
+    // A generated level with changing wind, chosen on the host alone.
+    static constexpr const char* kLevelCode = "04TJ-JRQX";
+    static void ExpectBothPlayedTheHostsLevel(Player& host, Player& join)
+    {
+        const QString played = QStringLiteral("played level Random %1, wind changing").arg(kLevelCode);
+        EXPECT_TRUE(host.Output().contains(played)) << host.Output().toStdString();
+        EXPECT_TRUE(join.Output().contains(played)) << join.Output().toStdString();
+    }
+
     QStringList Host(QStringList args) const { return args << "--replay" << File("host.jrep") << kFast; }
     QStringList Join(QStringList args) const
     {
@@ -224,11 +233,12 @@ protected:
 
 TEST_F(Loopback, DirectWholeMatch)
 {
-    Player host(Host({"--host", "0"}));
+    Player host(Host({"--host", "0", "--level", kLevelCode, "--wind", "changing"}));
     const std::uint16_t port = ListeningPort(host);
     ASSERT_NE(port, 0) << host.Output().toStdString();
     Player join(Join({"--join", DirectInvite(host, port)}));
     ExpectSameVerifiedReplays(host, join);
+    ExpectBothPlayedTheHostsLevel(host, join);
 }
 
 // A window that closes right after telling the other machine it leaves:
@@ -278,7 +288,7 @@ TEST_F(Loopback, BrokerWholeMatchWithAForgerInTheRoom)
     const InviteCode code = InviteCode::Random();
     const QString address = "127.0.0.1:" + QString::number(port);
     const QString text = QString::fromStdString(code.Text());
-    Player host(Host({"--host", "--broker", address, "--code", text}));
+    Player host(Host({"--host", "--broker", address, "--code", text, "--level", kLevelCode, "--wind", "changing"}));
     Player join(Join({"--join", text, "--broker", address}));
 
     // Someone who read the room from the broker's topics, but has no secret.
@@ -303,6 +313,7 @@ TEST_F(Loopback, BrokerWholeMatchWithAForgerInTheRoom)
     moves.start(20);
 
     ExpectSameVerifiedReplays(host, join);
+    ExpectBothPlayedTheHostsLevel(host, join);
     EXPECT_TRUE(join.Output().contains("dropped forged or damaged frame (authentication fails)"))
         << join.Output().toStdString();
 }
@@ -320,7 +331,7 @@ TEST_F(Loopback, AFortyMegabyteMessageInTheRoomNeverReachesThePlayers)
     const InviteCode code = InviteCode::Random();
     const QString address = "127.0.0.1:" + QString::number(port);
     const QString text = QString::fromStdString(code.Text());
-    Player host(Host({"--host", "--broker", address, "--code", text}));
+    Player host(Host({"--host", "--broker", address, "--code", text, "--level", kLevelCode, "--wind", "changing"}));
     Player join(Join({"--join", text, "--broker", address}));
     Spin([&] { return host.Output().contains("playing with"); }, 20000);
     ASSERT_TRUE(host.Output().contains("playing with")) << host.Output().toStdString();

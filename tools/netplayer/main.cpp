@@ -3,6 +3,7 @@
 // test. Prints what it does, one line each; saves the match's replay.
 //   jaxo_netplayer (--host [PORT] | --join INVITE|CODE) [--broker ADDRESS]
 //                  [--ca-file FILE] [--code CODE] [--replay FILE] [--level easy|normal|hard|expert]
+//                  [--level random|LEVELCODE] [--wind still|changing]
 //                  [--seed N] [--name NAME] [--interval MS] [--time-limit S]
 //                  [--lost-after S] [--protocol-version N] [--tick-log FILE]
 //   jaxo_netplayer --make-code     prints a fresh invite code
@@ -12,14 +13,19 @@
 // real time since the one before, as in the window, so a late timer makes a
 // longer tick rather than a game clock that falls behind; a shorter
 // interval plays 25 ms ticks faster than real time (for tests).
+// --level takes the computer's level, or the host's Random level: a fresh one
+// from --seed, or the one a level code names (as the window shows it); a
+// joining player plays the host's level and wind.
 // Exit status: 0 when the match ended and its replay was saved, 1 when the
 // session ended otherwise, 2 for a bad command line.
 #include "ConnectionPlan.h"
 #include "CGameInput.h"
 #include "CGameWorld.h"
+#include "CRandom.h"
 #include "CMatchRecorder.h"
 #include "GameConstants.h"
 #include "GoldenCheck.h"
+#include "LevelCode.h"
 #include "LockstepSession.h"
 #include "NetComputer.h"
 #include "ReplayFile.h"
@@ -54,6 +60,9 @@ struct Arguments
     QString name;
     QString tickLog;
     ComputerLevel level = ComputerLevel::Hard;
+    // The host's level and wind; a fresh Random level's seed comes from --seed.
+    MatchChoices choices;
+    bool freshLevel = false;
     std::uint64_t seed = 1;
     int interval = 25;
     int timeLimit = 600;
@@ -105,7 +114,21 @@ bool Parse(const QStringList& args, Arguments& a)
                 a.level = ComputerLevel::Normal;
             else if (value == "expert")
                 a.level = ComputerLevel::Expert;
+            else if (value == "random")
+            {
+                a.choices.level = LevelKind::Random;
+                a.freshLevel = true;
+            }
+            else if (SeedOfLevelCode(value.toStdString(), a.choices.seed))
+                a.choices.level = LevelKind::Random;
             else if (value != "hard")
+                return false;
+        }
+        else if (arg == "--wind" && take())
+        {
+            if (value == "changing")
+                a.choices.wind = WindKind::Changing;
+            else if (value != "still")
                 return false;
         }
         else if (arg == "--seed" && take())
@@ -121,7 +144,17 @@ bool Parse(const QStringList& args, Arguments& a)
         else
             return false;
     }
-    return a.host != a.join;
+    if (a.freshLevel)
+        a.choices.seed = static_cast<std::int32_t>(CRandom(a.seed).Next());
+    // The joining machine plays what the host chose.
+    return a.host != a.join && (a.host || a.choices.IsClassic());
+}
+
+std::string ChoicesText(const MatchChoices& choices)
+{
+    const std::string level =
+        choices.level == LevelKind::Random ? "Random " + LevelCodeOf(choices.seed) : std::string("Classic");
+    return "level " + level + ", wind " + (choices.wind == WindKind::Changing ? "changing" : "still");
 }
 
 void Say(const std::string& line)
@@ -153,7 +186,8 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: jaxo_netplayer (--host [PORT] | --join INVITE|CODE) [--broker ADDRESS] "
                              "[--ca-file FILE] [--code CODE] [--replay FILE] [--level "
-                             "easy|normal|hard|expert] [--seed N] [--name NAME] "
+                             "easy|normal|hard|expert] [--level random|LEVELCODE] [--wind still|changing] "
+                             "[--seed N] [--name NAME] "
                              "[--interval MS] [--time-limit S] [--lost-after S] [--protocol-version N] "
                              "[--tick-log FILE]\n");
         return 2;
@@ -183,6 +217,11 @@ int main(int argc, char** argv)
     {
         CGameWorld world(std::make_unique<SilentSoundSystem>());
         CGameInput input(world);
+        if (!args.choices.IsClassic())
+        {
+            world.Choose(args.choices);
+            world.Reset();
+        }
         CMatchRecorder recorder(world, input, WallClockSeconds);
         const std::unique_ptr<Transport> transport = plan.CreateTransport();
         LockstepSession::Options options;
@@ -214,6 +253,7 @@ int main(int argc, char** argv)
             {
                 save(record);
                 over = true;
+                Say("played " + ChoicesText(world.choices));
                 Say("match over after " + std::to_string(record.ticks) + " ticks");
                 status = 0;
                 finalTick = session.TicksPlayed();
