@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 
 #include <cwchar>
@@ -111,6 +113,24 @@ void DialogFixture::StartAiming()
     ClickButton(IdStartReset);
     world->state = GameState::Aiming;
     Tick();
+}
+
+bool DialogFixture::AnswerRealQuestion(Qt::Key key, const std::function<void()>& asking)
+{
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout,
+                     [&]
+                     {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         if (box && box->isVisible())
+                         {
+                             answer.stop();
+                             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+                         }
+                     });
+    answer.start(20);
+    asking();
+    return !answer.isActive();
 }
 
 bool DialogFixture::ThrowWeakly(float power)

@@ -41,6 +41,9 @@ protected:
     QPoint PixelOf(const CAppHandlerBase& view, float x, float y) const;
     // Start, then straight to aiming (the countdown is tested elsewhere).
     void StartAiming();
+    // Runs `asking`, pressing that key in the real message box it opens;
+    // false when none opened.
+    bool AnswerRealQuestion(Qt::Key key, const std::function<void()>& asking);
     // From Aiming: one banana thrown flat at that power; true once the turn has passed.
     bool ThrowWeakly(float power);
 

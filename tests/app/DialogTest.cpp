@@ -574,20 +574,7 @@ TEST_F(DialogTest, TheQuitQuestionTakesEnterAndEsc)
     ClickButton(IdStartReset);
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return})
     {
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout,
-                         [&]
-                         {
-                             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                             if (box && box->isVisible())
-                             {
-                                 answer.stop();
-                                 QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
-                             }
-                         });
-        answer.start(20);
-        dialog->close();
-        EXPECT_FALSE(answer.isActive()) << key;
+        EXPECT_TRUE(AnswerRealQuestion(key, [this] { dialog->close(); })) << key;
         EXPECT_EQ(dialog->isVisible(), key == Qt::Key_Escape) << key;
     }
 }

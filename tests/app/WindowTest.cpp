@@ -176,20 +176,7 @@ TEST_F(WindowTest, EscapeNeverClosesTheWindow)
          [this]
          {
              ClickButton(IdStartReset);
-             QTimer answer;
-             QObject::connect(&answer, &QTimer::timeout,
-                              [&]
-                              {
-                                  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                                  if (box && box->isVisible())
-                                  {
-                                      answer.stop();
-                                      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
-                                  }
-                              });
-             answer.start(20);
-             ClickButton(IdStartReset);
-             EXPECT_FALSE(answer.isActive());
+             EXPECT_TRUE(AnswerRealQuestion(Qt::Key_Escape, [this] { ClickButton(IdStartReset); }));
              EXPECT_EQ(world->state, GameState::TurnStart);
          },
          GameState::TurnStart, false},
