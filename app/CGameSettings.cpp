@@ -25,6 +25,8 @@ constexpr const char* maximizedKey = "window/maximized";
 constexpr const char* fullScreenKey = "window/fullscreen";
 constexpr const char* opponentKey = "game/opponent";
 constexpr const char* levelKey = "game/level";
+constexpr const char* levelKindKey = "match/level";
+constexpr const char* windKey = "match/wind";
 constexpr const char* guidanceKey = "guide/on";
 constexpr const char* aimHelpKey = "guide/aimhelp";
 constexpr const char* hintKeyPrefix = "guide/hint";
@@ -165,6 +167,8 @@ void CGameSettings::Load()
     fullScreen = ReadFlag(*store, fullScreenKey);
     computerOpponent = store->value(opponentKey).toString() == QLatin1String("computer");
     level = ReadLevel(*store);
+    randomLevel = store->value(levelKindKey).toString() == QLatin1String("random");
+    changingWind = store->value(windKey).toString() == QLatin1String("changing");
     guidance = store->value(guidanceKey).toString() != QLatin1String("false");
     aimHelp = ReadAimHelp(*store);
     for (int step = 0; step < hintSteps; ++step)
@@ -253,6 +257,18 @@ void CGameSettings::SetLevel(int newLevel)
 {
     level = std::clamp(newLevel, 0, maxLevel);
     Store(levelKey, QString::fromLatin1(levelWords[level]));
+}
+
+void CGameSettings::SetRandomLevel(bool random)
+{
+    randomLevel = random;
+    Store(levelKindKey, QString::fromLatin1(random ? "random" : "classic"));
+}
+
+void CGameSettings::SetChangingWind(bool changing)
+{
+    changingWind = changing;
+    Store(windKey, QString::fromLatin1(changing ? "changing" : "still"));
 }
 
 void CGameSettings::SetGuidance(bool on)

@@ -11,8 +11,8 @@
 class SettingsFile;
 class QVariant;
 
-// The player's choices kept between runs: the opponent, loudness, mute, the
-// guidance and the window's placement. Every value read back is checked on its own; a missing or bad
+// The player's choices kept between runs: the opponent, the level and wind,
+// loudness, mute, the guidance and the window's placement. Every value read back is checked on its own; a missing or bad
 // one gives its default. Each change is written at once.
 class CGameSettings
 {
@@ -48,6 +48,13 @@ public:
     void SetComputerOpponent(bool computer);
     // Clamped to 0 .. maxLevel.
     void SetLevel(int newLevel);
+
+    // The Level and Wind choices: Random levels (else Classic) and changing
+    // wind (else still). A Random level is new each run; only the kind is kept.
+    bool RandomLevel() const { return randomLevel; }
+    bool ChangingWind() const { return changingWind; }
+    void SetRandomLevel(bool random);
+    void SetChangingWind(bool changing);
 
     // Guidance: the turn indicator, the hints and the aim help drawn over the
     // views. Off, the views are drawn as they always were.
@@ -97,6 +104,8 @@ private:
     std::unique_ptr<SettingsFile> store;
     bool computerOpponent = false;
     int level = 1;
+    bool randomLevel = false;
+    bool changingWind = false;
     int musicVolume = maxVolume;
     int effectsVolume = maxVolume;
     bool muted = false;

@@ -84,7 +84,11 @@ public:
     void SetTickDriver(CTickDriver* driver) { tickDriver = driver; }
     // Where the player's choices are kept; until then, in memory only.
     // Call before OnInitDialog.
-    void UseSettings(CGameSettings&& kept) { settings = std::move(kept); }
+    void UseSettings(CGameSettings&& kept)
+    {
+        settings = std::move(kept);
+        choicePanel.Restore();
+    }
     const CGameSettings& Settings() const { return settings; }
     // Until every change so far is on disk.
     void FlushSettings() { settings.Flush(); }
@@ -163,7 +167,7 @@ private:
     bool enterHeld = false;
     CGameSettings settings;
     CSoundPanel soundPanel{world, settings};
-    CMatchChoicePanel choicePanel{world};
+    CMatchChoicePanel choicePanel{world, settings};
     CTurnGuide turnGuide{world, settings};
     CThrowTrail throwTrail{world};
     CGuideOverlay guideOverlay{world, turnGuide, throwTrail};

@@ -1,5 +1,6 @@
 #include "CMatchChoicePanel.h"
 
+#include "CGameSettings.h"
 #include "CGameWorld.h"
 #include "LevelCode.h"
 #include "WindReadOut.h"
@@ -10,7 +11,26 @@
 #include <QRandomGenerator>
 #include <QSignalBlocker>
 
-CMatchChoicePanel::CMatchChoicePanel(CGameWorld& world) : world(world) {}
+CMatchChoicePanel::CMatchChoicePanel(CGameWorld& world, CGameSettings& settings) : world(world), settings(settings)
+{
+}
+
+void CMatchChoicePanel::Restore()
+{
+    const bool random = settings.RandomLevel();
+    const bool changing = settings.ChangingWind();
+    // Classic and still air need no seed: the world stays exactly as built.
+    if (!random && !changing)
+        return;
+    Choose({random ? LevelKind::Random : LevelKind::Classic, NewSeed(),
+            changing ? WindKind::Changing : WindKind::Still});
+}
+
+void CMatchChoicePanel::Keep()
+{
+    settings.SetRandomLevel(world.choices.level == LevelKind::Random);
+    settings.SetChangingWind(world.choices.wind == WindKind::Changing);
+}
 
 void CMatchChoicePanel::Attach(QComboBox* level, QComboBox* wind, QLineEdit* code, QLabel* windText, QLabel* score)
 {
@@ -19,6 +39,8 @@ void CMatchChoicePanel::Attach(QComboBox* level, QComboBox* wind, QLineEdit* cod
     codeEdit = code;
     windLabel = windText;
     scoreLabel = score;
+    if (scoreLabel)
+        scoreLabel->setToolTip(QStringLiteral("Wins this session, player 1 first. Two Resets in a row clear it."));
     if (levelBox)
     {
         levelBox->clear();
@@ -58,10 +80,16 @@ void CMatchChoicePanel::AfterTick(bool local)
     const bool over = world.state == GameState::GameOver;
     if (over && !wasOver)
     {
-        if (world.hero2->health <= 0)
-            ++wins[0];
-        else if (world.hero1->health <= 0)
-            ++wins[1];
+        const int winner = world.Winner();
+        if (winner != 0)
+            ++wins[winner - 1];
+        resets = 0;
+    }
+    // Only Reset takes a match back to Idle.
+    if (local && wasRunning && !running && ++resets >= 2)
+    {
+        wins[0] = wins[1] = 0;
+        resets = 0;
     }
     // Back between matches: a Random level is new for the next match, and
     // its first mover the one who moved second last time.
@@ -85,6 +113,7 @@ void CMatchChoicePanel::OnLevel(int index)
     if (chosen.level == LevelKind::Random)
         chosen.seed = NewSeed();
     Choose(chosen);
+    Keep();
 }
 
 void CMatchChoicePanel::OnWind(int index)
@@ -95,13 +124,16 @@ void CMatchChoicePanel::OnWind(int index)
     if (chosen.wind == WindKind::Changing && chosen.level == LevelKind::Classic)
         chosen.seed = NewSeed();
     Choose(chosen);
+    Keep();
 }
 
 void CMatchChoicePanel::OnCode()
 {
     if (!codeEdit)
         return;
-    if (!PlayCode(codeEdit->text()))
+    if (PlayCode(codeEdit->text()))
+        Keep();
+    else
         world.Say(L"Not a level code: " + codeEdit->text().left(20).toStdWString() +
                   L" (eight letters and digits, as K7QF-2MXA)");
     codeEdit->clearFocus();

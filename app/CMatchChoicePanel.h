@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CGameSettings;
 class CGameWorld;
 class QComboBox;
 class QLabel;
@@ -16,13 +17,18 @@ class QLineEdit;
 // score. The world holds the choices (CGameWorld::choices); the controls
 // show them and change them only between matches. A Random level is new for
 // each match, and in Random the first mover alternates from match to match.
+// The kinds of level and wind chosen are kept in the settings; the score
+// lasts until the window closes or two Resets follow each other with no
+// match ended between them.
 class CMatchChoicePanel : public QObject
 {
 public:
-    explicit CMatchChoicePanel(CGameWorld& world);
+    CMatchChoicePanel(CGameWorld& world, CGameSettings& settings);
 
     // Any control may be null.
     void Attach(QComboBox* level, QComboBox* wind, QLineEdit* code, QLabel* windLabel, QLabel* score);
+    // The kinds of level and wind the settings keep (a new Random level).
+    void Restore();
     // A level code given at start (--level): false when it is no code.
     bool PlayCode(const QString& code);
     // After every tick: follows the match's start and end, shows the world's
@@ -38,8 +44,10 @@ private:
     void Choose(const MatchChoices& chosen);
     std::int32_t NewSeed() const;
     void Show();
+    void Keep();
 
     CGameWorld& world;
+    CGameSettings& settings;
     QPointer<QComboBox> levelBox;
     QPointer<QComboBox> windBox;
     QPointer<QLineEdit> codeEdit;
@@ -50,4 +58,6 @@ private:
     // Matches of this window on Random levels so far: who moves first next.
     int randomMatches = 0;
     int wins[2] = {0, 0};
+    // Resets since the last match that ended: the second clears the score.
+    int resets = 0;
 };

@@ -49,6 +49,8 @@ TEST_F(GameSettingsTest, KeepsEveryChoiceBetweenRuns)
         settings.SetWindow(place, true, true);
         settings.SetComputerOpponent(true);
         settings.SetLevel(2);
+        settings.SetRandomLevel(true);
+        settings.SetChangingWind(true);
         settings.SetGuidance(false);
         settings.SetAimHelp(CGameSettings::AimHelp::Coach);
         settings.SetHintUses(3, 2);
@@ -59,6 +61,8 @@ TEST_F(GameSettingsTest, KeepsEveryChoiceBetweenRuns)
     EXPECT_EQ(settings.HintUses(3), 2);
     EXPECT_TRUE(settings.ComputerOpponent());
     EXPECT_EQ(settings.Level(), 2);
+    EXPECT_TRUE(settings.RandomLevel());
+    EXPECT_TRUE(settings.ChangingWind());
     EXPECT_EQ(settings.MusicVolume(), 30);
     EXPECT_EQ(settings.EffectsVolume(), 0);
     EXPECT_TRUE(settings.Muted());
@@ -77,6 +81,8 @@ TEST_F(GameSettingsTest, WithoutAFileEverythingIsTheDefault)
     EXPECT_FALSE(settings.FullScreen());
     EXPECT_FALSE(settings.ComputerOpponent());
     EXPECT_EQ(settings.Level(), 1);
+    EXPECT_FALSE(settings.RandomLevel());
+    EXPECT_FALSE(settings.ChangingWind());
     EXPECT_TRUE(settings.Guidance());
     EXPECT_EQ(settings.GetAimHelp(), CGameSettings::AimHelp::LastThrow);
     EXPECT_EQ(settings.HintUses(0), 0);
@@ -106,6 +112,14 @@ TEST_F(GameSettingsTest, BadValuesFallBackOneByOne)
     EXPECT_EQ(CGameSettings(file).Level(), 2);
     Write("[game]\nlevel=expert\n");
     EXPECT_EQ(CGameSettings(file).Level(), 3);
+
+    // Only the words the file is written with; "Random" or "1" is the default.
+    Write("[match]\nlevel=Random\nwind=1\n");
+    EXPECT_FALSE(CGameSettings(file).RandomLevel());
+    EXPECT_FALSE(CGameSettings(file).ChangingWind());
+    Write("[match]\nlevel=random\nwind=changing\n");
+    EXPECT_TRUE(CGameSettings(file).RandomLevel());
+    EXPECT_TRUE(CGameSettings(file).ChangingWind());
 
     Write("[sound]\nmusic=-7\neffects=40\n");
     EXPECT_EQ(CGameSettings(file).MusicVolume(), 0);
@@ -190,6 +204,7 @@ TEST_F(GameSettingsTest, HostileFilesStartWithTheDefaults)
                 const bool oneLine = settings.ReadError().find('\n') == std::string::npos;
                 const bool saidWhy = !settings.ReadError().empty();
                 settings.SetMusicVolume(30);
+                settings.SetRandomLevel(true);
                 settings.Flush();
                 return (defaults ? 1 : 0) | (oneLine ? 2 : 0) | (saidWhy ? 4 : 0);
             },
