@@ -6,6 +6,7 @@
 #include "GameConstants.h"
 #include "HZRD3D_DrawHelper.h"
 #include "HZR_WindowHandler.h"
+#include "MatchEnding.h"
 #include "WindReadOut.h"
 #include "WindowRef.h"
 
@@ -159,9 +160,9 @@ void CGuideOverlay::DrawCounters(const HZR_WindowHandler& view)
     wchar_t line[160];
     std::swprintf(line, sizeof line / sizeof line[0],
                   L"%ls: health %d, bananas %d      Wind %ls      %ls: health %d, bananas %d",
-                  turn.ComputerOpponent() ? L"You" : L"Player 1", world.hero1->health, world.hero1->bananas,
-                  WindReadOut(world).c_str(),
-                  turn.ComputerOpponent() ? L"Computer" : L"Player 2", world.hero2->health,
+                  turn.ComputerOpponent() ? L"You" : L"Player 1", ShownHealth(world.hero1->health),
+                  world.hero1->bananas, WindReadOut(world).c_str(),
+                  turn.ComputerOpponent() ? L"Computer" : L"Player 2", ShownHealth(world.hero2->health),
                   world.hero2->bananas);
     DrawLine(view, line, scaleColor, width / 2, height - size, size);
     DrawLine(view, L"Esc or F11: back to the window      P: pause      F1: hints", scaleColor, width / 2,

@@ -14,6 +14,7 @@
 #include "GameConstants.h"
 #include "GoldenCheck.h"
 #include "HZRD3D_GraphicsSystem.h"
+#include "MatchEnding.h"
 #include "MessageBox.h"
 #include "StatusText.h"
 #include "WindowRef.h"
@@ -419,8 +420,12 @@ void CJaxoDlg::ShowCounters()
 {
     SetControlText(IdBananasOne, QString::number(world.hero1->bananas));
     SetControlText(IdBananasTwo, QString::number(world.hero2->bananas));
-    SetControlText(IdHealthOne, QString::number(world.hero1->health));
-    SetControlText(IdHealthTwo, QString::number(world.hero2->health));
+    // Guided, a last bunch that takes more than is left does not show below nothing.
+    const bool guided = settings.Guidance();
+    SetControlText(IdHealthOne,
+                   QString::number(guided ? ShownHealth(world.hero1->health) : world.hero1->health));
+    SetControlText(IdHealthTwo,
+                   QString::number(guided ? ShownHealth(world.hero2->health) : world.hero2->health));
 }
 
 void CJaxoDlg::OnExit()
@@ -609,6 +614,7 @@ void CJaxoDlg::ApplyGuidance()
 {
     const bool on = settings.Guidance();
     guideOverlay.SetGuidance(on);
+    captions.Apply(*this, on);
     guideOverlay.SetAimHelp(settings.GetAimHelp());
     // Full screen hides the dialog's counters: the level's view shows them.
     guideOverlay.SetCounters(fullScreen);

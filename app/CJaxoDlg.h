@@ -4,6 +4,7 @@
 #include "CGameInput.h"
 #include "CGameSettings.h"
 #include "CGuideOverlay.h"
+#include "GuidedCaptions.h"
 #include "CKeyboardInput.h"
 #include "CMatchChoicePanel.h"
 #include "CMatchRecorder.h"
@@ -171,6 +172,7 @@ private:
     CTurnGuide turnGuide{world, settings};
     CThrowTrail throwTrail{world};
     CGuideOverlay guideOverlay{world, turnGuide, throwTrail};
+    GuidedCaptions captions;
     // Since the click that started the running match.
     QElapsedTimer sinceStart;
     int startGuardMilliseconds = 500;

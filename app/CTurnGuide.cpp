@@ -2,6 +2,7 @@
 
 #include "CGameSettings.h"
 #include "CGameWorld.h"
+#include "MatchEnding.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace
 {
 const wchar_t* const hintTexts[] = {
     L"Press \u2190 \u2192 to walk, \u2191 jump, \u2193 drop (4 s), or Enter to skip",
-    L"Space: add a banana (1\u20133)",
+    L"Space: add a banana (1\u20133); each one that hits costs 1 health",
     L"Hold the left button in this view to aim, release to throw",
     L"\u2190 \u2192 steer the bunch",
 };
@@ -62,6 +63,19 @@ std::wstring CTurnGuide::Name(bool playerOne) const
     return playerOne ? L"Player 1" : L"Player 2";
 }
 
+std::wstring CTurnGuide::EndName(bool playerOne) const
+{
+    if (versusComputer && !playerOne)
+    {
+        return L"The computer";
+    }
+    if (localPlayer != 0 && playerOne == (localPlayer == 1))
+    {
+        return L"You";
+    }
+    return Name(playerOne);
+}
+
 std::wstring CTurnGuide::Who(bool playerOne) const
 {
     // Both machines show the same turn; this marks which hero is played here.
@@ -84,23 +98,31 @@ CTurnGuide::Line CTurnGuide::Indicator() const
     }
     if (played == GameState::GameOver)
     {
-        const int winner = world.Winner();
-        if (winner != 0)
+        const MatchEnding ending = EndingOf(world, [this](bool playerOne) { return EndName(playerOne); });
+        std::wstring result;
+        if (ending.reason.empty())
         {
-            const bool oneWins = winner == 1;
-            if (versusComputer)
-            {
-                return {oneWins ? L"You win!" : L"The computer wins", HeroColor(oneWins ? 1 : 2)};
-            }
-            if (localPlayer == (oneWins ? 1 : 2))
-            {
-                return {L"You win!", HeroColor(localPlayer)};
-            }
-            return {Name(oneWins) + L" wins!", HeroColor(oneWins ? 1 : 2)};
+            result = L"Game over";
         }
-        if (world.hero1->health <= 0)
-            return {L"Both out on equal health, all bananas thrown \u2014 Draw", neutral};
-        return {L"All bananas thrown \u2014 Draw", neutral};
+        else if (ending.winner == 0)
+        {
+            result = ending.reason;
+        }
+        else if (versusComputer)
+        {
+            result = ending.winner == 1 ? L"You win!" : L"The computer wins";
+        }
+        else
+        {
+            result = localPlayer == ending.winner ? std::wstring(L"You win!")
+                                                  : Name(ending.winner == 1) + L" wins!";
+        }
+        if (ending.winner != 0)
+        {
+            result += separator + ending.reason;
+        }
+        return {result + separator + L"health " + ending.score,
+                ending.winner == 0 ? neutral : HeroColor(ending.winner)};
     }
     std::wstring step;
     switch (played)

@@ -86,6 +86,8 @@ private:
     // at this machine in a network match.
     std::wstring Name(bool playerOne) const;
     std::wstring Who(bool playerOne) const;
+    // As the end line names a player: "You" at this machine, "The computer".
+    std::wstring EndName(bool playerOne) const;
     void Used(HintStep step);
 
     const CGameWorld& world;

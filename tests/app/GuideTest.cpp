@@ -8,6 +8,7 @@
 #include "StateHash.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QTest>
 
@@ -94,15 +95,6 @@ TEST_F(GuideTest, IndicatorAndHintForEachStateAndMode)
          L"Player 2  ·  In flight  ·  Bunch 1", Step::Steer},
         {"paused in flight", GameState::Paused, GameState::Flying, true, false, 1, 0, 7, 7,
          L"Player 1  ·  In flight  ·  Bunch 1  ·  Paused", Step::Steer},
-        {"player 1 won", GameState::GameOver, GameState::Idle, true, false, 0, 0, 3, 0, L"Player 1 wins!",
-         Step::None},
-        {"player 2 won", GameState::GameOver, GameState::Idle, true, false, 0, 0, 0, 2, L"Player 2 wins!",
-         Step::None},
-        {"you won", GameState::GameOver, GameState::Idle, false, true, 0, 0, 1, 0, L"You win!", Step::None},
-        {"computer won", GameState::GameOver, GameState::Idle, true, true, 0, 0, 0, 5, L"The computer wins",
-         Step::None},
-        {"draw", GameState::GameOver, GameState::Idle, true, true, 0, 0, 6, 2, L"All bananas thrown — Draw",
-         Step::None},
     };
     for (const auto& row : rows)
     {
@@ -128,6 +120,75 @@ TEST_F(GuideTest, IndicatorAndHintForEachStateAndMode)
             EXPECT_EQ(guide.Indicator().color.GetARGB(),
                       CTurnGuide::HeroColor(row.playerOne ? 1 : 2).GetARGB());
         }
+    }
+}
+
+// The end line: who won, why, and the health left, never below nothing.
+TEST_F(GuideTest, TheEndLineSaysWhyAndTheScore)
+{
+    const struct
+    {
+        const char* name;
+        bool computer;
+        int local;
+        int health1, health2;
+        int bananas1, bananas2;
+        const wchar_t* line;
+    } rows[] = {
+        {"player 1 won", false, 0, 3, 0, 5, 4,
+         L"Player 1 wins!  ·  Player 2 has no health left  ·  health 3 to 0"},
+        {"a last bunch took more than was left", false, 0, -2, 4, 0, 2,
+         L"Player 2 wins!  ·  Player 1 has no health left  ·  health 0 to 4"},
+        {"you won", true, 0, 1, -1, 0, 0, L"You win!  ·  The computer has no health left  ·  health 1 to 0"},
+        {"computer won", true, 0, 0, 5, 3, 3,
+         L"The computer wins  ·  You have no health left  ·  health 0 to 5"},
+        {"network, lost here", false, 1, 0, 4, 1, 1,
+         L"Player 2 wins!  ·  You have no health left  ·  health 0 to 4"},
+        {"network, won here", false, 2, 0, 4, 1, 1,
+         L"You win!  ·  Player 1 has no health left  ·  health 0 to 4"},
+        {"draw", false, 0, 6, 2, 0, 0, L"Both are out of bananas — draw  ·  health 6 to 2"},
+        {"draw against the computer", true, 0, 1, 1, 0, 0,
+         L"Both are out of bananas — draw  ·  health 1 to 1"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CGameSettings settings;
+        CTurnGuide guide(*world, settings);
+        guide.SetComputerOpponent(row.computer);
+        guide.SetLocalPlayer(row.local);
+        world->state = GameState::GameOver;
+        world->hero1->health = row.health1;
+        world->hero2->health = row.health2;
+        world->hero1->bananas = row.bananas1;
+        world->hero2->bananas = row.bananas2;
+        EXPECT_EQ(guide.Indicator().text, row.line);
+    }
+}
+
+// Guided, the counters never go below nothing and the banana counters are
+// headed "Bananas"; without guidance both read as the game has them.
+TEST_F(GuideTest, CountersAndHeadingsWithAndWithoutGuidance)
+{
+    const auto headings = [this]
+    {
+        QStringList titles;
+        for (const QGroupBox* box : dialog->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+        {
+            titles << box->title();
+        }
+        return titles;
+    };
+    world->state = GameState::GameOver;
+    world->hero1->health = -2;
+    for (const bool on : {true, false, true})
+    {
+        SCOPED_TRACE(on);
+        dialog->OnGuidance(on);
+        Tick();
+        EXPECT_EQ(Text(IdHealthOne), on ? "0" : "-2");
+        EXPECT_EQ(headings().contains("Bananas"), on);
+        EXPECT_EQ(headings().contains("Tamblewick"), !on);
     }
 }
 
@@ -244,7 +305,7 @@ TEST_F(GuideTest, NetworkHintsOnlyTheLocalPlayersTurns)
         world->state = GameState::GameOver;
         world->hero1->health = 0;
         world->hero2->health = 4;
-        EXPECT_EQ(guide.Indicator().text, row.local == 2 ? L"You win!" : L"Player 2 wins!");
+        EXPECT_EQ(guide.Indicator().text.rfind(row.local == 2 ? L"You win!" : L"Player 2 wins!", 0), 0u);
         world->hero1->health = 7;
     }
     // After the match: why it ended, until the next begins.
