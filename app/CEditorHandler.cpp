@@ -21,7 +21,7 @@ void CEditorHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t 
     else if (input.ApplyEvent({CommandType::AimPress, at.wx, at.wy}))
     {
         // Window pixels here, unlike the other mouse messages.
-        SetStatusFormat(L"Editor: Left Mouse down at(%d, %d)", x, y);
+        SetStatusEcho(L"Editor: Left Mouse down at(%d, %d)", x, y);
     }
 }
 
@@ -34,7 +34,7 @@ void CEditorHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32
     const MousePoint at = MouseToWorld(x, y);
     if (input.ApplyEvent({CommandType::AimMove, at.wx, at.wy}))
     {
-        SetStatusFormat(L"Editor: Left Mouse drag to(%d %d)", at.dx, at.dy);
+        SetStatusEcho(L"Editor: Left Mouse drag to(%d %d)", at.dx, at.dy);
     }
 }
 

@@ -46,9 +46,9 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
     appIcon = CreateAppIcon();
     tickClock.Start();
     // The world's messages (turns, keys, the end) go to the status line.
-    world.statusOut = [](const std::wstring& text)
+    world.statusOut = [](const std::wstring& text, StatusKind kind)
     {
-        SetStatusText(text);
+        SetStatusText(text, kind);
     };
     setWindowTitle(QStringLiteral("Jaxo"));
     setFont(CDialogLayout::FittingFont(font(), CWindowPlacement::Room(*this),
@@ -126,6 +126,7 @@ CJaxoDlg::~CJaxoDlg()
     {
         SetStatusSink({});
     }
+    ShowStatusEchoes(true);
 }
 
 int CJaxoDlg::DoModal()
@@ -615,6 +616,8 @@ void CJaxoDlg::ApplyGuidance()
     const bool on = settings.Guidance();
     guideOverlay.SetGuidance(on);
     captions.Apply(*this, on);
+    // A guided player's status line says what is new, never the key just pressed.
+    ShowStatusEchoes(!on);
     guideOverlay.SetAimHelp(settings.GetAimHelp());
     // Full screen hides the dialog's counters: the level's view shows them.
     guideOverlay.SetCounters(fullScreen);

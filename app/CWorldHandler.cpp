@@ -21,7 +21,7 @@ void CWorldHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x
     {
         if (input.ApplyEvent({CommandType::ViewCentre, at.wx, at.wy}))
         {
-            SetStatusFormat(L"World: Left Mouse down at(%d %d)", at.dx, at.dy);
+            SetStatusEcho(L"World: Left Mouse down at(%d %d)", at.dx, at.dy);
         }
     }
     else if ((flags & MouseFlagRight) && input.ApplyEvent({CommandType::ViewZoomStart}))
@@ -29,7 +29,7 @@ void CWorldHandler::OnMouseButton(bool down, std::uint32_t flags, std::int32_t x
         dragStart = Vec3(static_cast<float>(at.dx), static_cast<float>(at.dy), 0.0f);
         startWidth = box.Width();
         startHeight = box.Height();
-        SetStatusFormat(L"World: Right Mouse down at(%d %d)", at.dx, at.dy);
+        SetStatusEcho(L"World: Right Mouse down at(%d %d)", at.dx, at.dy);
     }
 }
 
@@ -44,7 +44,7 @@ void CWorldHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_
     {
         if (input.ApplyEvent({CommandType::ViewCentre, at.wx, at.wy}))
         {
-            SetStatusFormat(L"World: Left Mouse drag to(%d %d)", at.dx, at.dy);
+            SetStatusEcho(L"World: Left Mouse drag to(%d %d)", at.dx, at.dy);
         }
     }
     else if (flags & MouseFlagRight)
@@ -53,8 +53,8 @@ void CWorldHandler::OnMouseMove(std::uint32_t flags, std::int32_t x, std::int32_
         const float scale = LimitZoom(ZoomScale(at.dx));
         if (input.ApplyEvent({CommandType::ViewZoom, startWidth * scale, startHeight * scale}))
         {
-            SetStatusFormat(L"World: Right Mouse drag to(%d %d) Scale: %.2f", at.dx, at.dy,
-                            static_cast<double>(scale));
+            SetStatusEcho(L"World: Right Mouse drag to(%d %d) Scale: %.2f", at.dx, at.dy,
+                          static_cast<double>(scale));
         }
     }
 }

@@ -7,7 +7,7 @@
 
 #include <locale.h>
 
-void SetStatusFormat(const wchar_t* format, ...)
+void SetStatusEcho(const wchar_t* format, ...)
 {
     // Numbers read the same under every user locale: "1.50", never "1,50".
     static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
@@ -21,5 +21,5 @@ void SetStatusFormat(const wchar_t* format, ...)
     {
         uselocale(previous);
     }
-    SetStatusText(buffer);
+    SetStatusText(buffer, StatusKind::Echo);
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Writes a printf-style formatted text into the status line.
-void SetStatusFormat(const wchar_t* format, ...);
+// Writes a printf-style echo of the player's mouse into the status line.
+void SetStatusEcho(const wchar_t* format, ...);

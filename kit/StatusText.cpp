@@ -9,6 +9,12 @@ std::function<void(const std::wstring&)>& Sink()
     return sink;
 }
 
+bool& EchoesShown()
+{
+    static bool shown = true;
+    return shown;
+}
+
 int& MuteDepth()
 {
     static int depth = 0;
@@ -17,9 +23,9 @@ int& MuteDepth()
 
 } // namespace
 
-void SetStatusText(const std::wstring& text)
+void SetStatusText(const std::wstring& text, StatusKind kind)
 {
-    if (MuteDepth() > 0)
+    if (MuteDepth() > 0 || (kind == StatusKind::Echo && !EchoesShown()))
         return;
     if (const auto& sink = Sink())
         sink(text);
@@ -28,6 +34,11 @@ void SetStatusText(const std::wstring& text)
 void SetStatusSink(std::function<void(const std::wstring&)> sink)
 {
     Sink() = std::move(sink);
+}
+
+void ShowStatusEchoes(bool shown)
+{
+    EchoesShown() = shown;
 }
 
 StatusTextMute::StatusTextMute()

@@ -92,7 +92,7 @@ void CGameInput::ApplyMovementKeys(const TickCommand& command)
         world.BeginMoving();
         if (!hero->inAir && hero->onGround)
             hero->Drop();
-        world.Say(L"Down Arrow Pressed!");
+        world.Echo(L"Down Arrow Pressed!");
     }
     if (command.Holds(CommandKeyUp))
     {
@@ -102,7 +102,7 @@ void CGameInput::ApplyMovementKeys(const TickCommand& command)
             hero->Jump();
             world.PlayJumpSound();
         }
-        world.Say(L"Up Arrow Pressed!");
+        world.Echo(L"Up Arrow Pressed!");
     }
 }
 
@@ -113,7 +113,7 @@ void CGameInput::WalkKey(bool down, bool& held, void (CHero::*walk)(), const wch
         world.BeginMoving();
         held = true;
         (world.ActiveHero()->*walk)();
-        world.Say(message);
+        world.Echo(message);
     }
     else if (held)
     {
@@ -134,7 +134,7 @@ void CGameInput::ApplySpace(const TickCommand& command)
     {
         spaceHeld = true;
         world.ActiveHero()->AddBanana(world);
-        world.Say(L"Space Bar Pressed!");
+        world.Echo(L"Space Bar Pressed!");
     }
 }
 

@@ -179,7 +179,13 @@ void CGameWorld::DrawFront(HZR_DrawHelper& helper)
 void CGameWorld::Say(const std::wstring& text) const
 {
     if (statusOut)
-        statusOut(text);
+        statusOut(text, StatusKind::Message);
+}
+
+void CGameWorld::Echo(const std::wstring& text) const
+{
+    if (statusOut)
+        statusOut(text, StatusKind::Echo);
 }
 
 void CGameWorld::SetEditorViewBox(float w, float h, float cx, float cy)

@@ -14,6 +14,7 @@
 #include "HZR_Transform.h"
 #include "MatchChoices.h"
 #include "SoundHandle.h"
+#include "StatusText.h"
 #include "Vec3.h"
 
 #include <cstdint>
@@ -126,12 +127,14 @@ public:
 
     // Hands a message for the status line to statusOut, if connected.
     void Say(const std::wstring& text) const;
+    // The same for an echo of a key the player pressed.
+    void Echo(const std::wstring& text) const;
 
     // hero1 while playerOneTurn, else hero2.
     CHero* ActiveHero() const;
 
     // Where the world's status messages go; unconnected, they go nowhere.
-    std::function<void(const std::wstring&)> statusOut;
+    std::function<void(const std::wstring&, StatusKind)> statusOut;
     // Set through Choose, which builds the level they name.
     MatchChoices choices;
     // Turns begun since the match started: the wind's place in its sequence.

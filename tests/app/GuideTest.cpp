@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -189,6 +191,54 @@ TEST_F(GuideTest, CountersAndHeadingsWithAndWithoutGuidance)
         EXPECT_EQ(Text(IdHealthOne), on ? "0" : "-2");
         EXPECT_EQ(headings().contains("Bananas"), on);
         EXPECT_EQ(headings().contains("Tamblewick"), !on);
+    }
+}
+
+// Guided, the status line never echoes a key or a click; unguided it does,
+// as the game always has. A whole turn with every key and both views' mouse.
+TEST_F(GuideTest, GuidedStatusLineNeverEchoesKeysOrClicks)
+{
+    QStringList said;
+    auto* status = qobject_cast<QLineEdit*>(dialog->GetControl(IdStatus));
+    ASSERT_NE(status, nullptr);
+    QObject::connect(status, &QLineEdit::textChanged, status, [&said](const QString& text) { said << text; });
+    const QRegularExpression echo(QStringLiteral("Pressed!|Mouse (down|drag)"));
+    const auto tap = [this](Qt::Key key)
+    {
+        PressKey(key);
+        Tick();
+        ReleaseKey(key);
+        Tick();
+    };
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        dialog->OnGuidance(on);
+        said.clear();
+        ClickButton(IdStartReset);
+        Tick(2);
+        const QPoint overview = PixelOf(dialog->worldHandler, 0.0f, 0.0f);
+        dialog->worldHandler.OnMouseButton(true, MouseFlagLeft, overview.x(), overview.y());
+        dialog->worldHandler.OnMouseButton(true, MouseFlagRight, overview.x(), overview.y());
+        dialog->worldHandler.OnMouseMove(MouseFlagRight, overview.x() + 5, overview.y());
+        for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down})
+        {
+            tap(key);
+        }
+        ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Aiming; }, 400));
+        tap(Qt::Key_Space);
+        const Vec3 hand = world->hero1->GetHandWorldPosition();
+        const QPoint aim = PixelOf(dialog->editorHandler, hand.x + 20.0f, hand.y + 14.0f);
+        dialog->editorHandler.OnMouseButton(true, MouseFlagLeft, aim.x(), aim.y());
+        dialog->editorHandler.OnMouseMove(MouseFlagLeft, aim.x() + 2, aim.y());
+        Tick(5);
+        dialog->editorHandler.OnMouseButton(false, MouseFlagLeft, aim.x() + 2, aim.y());
+        ASSERT_TRUE(TickUntil([this] { return world->state == GameState::Flying; }, 200));
+        tap(Qt::Key_Left);
+        ASSERT_TRUE(TickUntil([this] { return world->state != GameState::Flying; }, 2000));
+        ClickButton(IdStartReset);
+        Tick();
+        EXPECT_EQ(said.filter(echo).isEmpty(), on) << said.join(QLatin1Char('|')).toStdString();
     }
 }
 

@@ -9,7 +9,7 @@ GameDriver::GameDriver()
     auto recording = std::make_unique<RecordingSoundSystem>();
     sound = recording.get();
     world = std::make_unique<CGameWorld>(std::move(recording));
-    world->statusOut = [this](const std::wstring& text)
+    world->statusOut = [this](const std::wstring& text, StatusKind)
     {
         status.push_back(text);
     };
