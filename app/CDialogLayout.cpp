@@ -81,7 +81,7 @@ const ControlEntry controlTable[] = {
     {IdNone, Kind::Label, "Effects", 473, 196, 26, 8},
     {IdEffectsVolume, Kind::Slider, "Effects volume", 501, 195, 64, 11},
     {IdMute, Kind::CheckBox, "Mute (M)", 473, 208, 60, 10},
-    {IdGuidance, Kind::CheckBox, "Guidance (F1)", 339, 190, 56, 10},
+    {IdGuidance, Kind::CheckBox, "Guidance", 339, 190, 56, 10},
     {IdAimHelp, Kind::ComboBox, "Aim help", 405, 188, 58, 13},
     {IdChoiceGroup, Kind::GroupBox, "Level and Wind", 516, 46, 55, 80},
     {IdLevelChoice, Kind::ComboBox, "Level", 519, 57, 49, 13},

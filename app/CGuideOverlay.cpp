@@ -165,7 +165,7 @@ void CGuideOverlay::DrawCounters(const HZR_WindowHandler& view)
                   turn.ComputerOpponent() ? L"Computer" : L"Player 2", ShownHealth(world.hero2->health),
                   world.hero2->bananas);
     DrawLine(view, line, scaleColor, width / 2, height - size, size);
-    DrawLine(view, L"Esc or F11: back to the window      P: pause      F1: hints", scaleColor, width / 2,
+    DrawLine(view, L"Esc or F11: back to the window      P: pause      F1: keys", scaleColor, width / 2,
              height - 2 * size - 4, size);
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "CComputerPlayer.h"
+#include "CKeySheet.h"
 #include "CDialogLayout.h"
 #include "CNetworkDialog.h"
 #include "CNetworkPlay.h"
@@ -102,14 +103,39 @@ CJaxoDlg::CJaxoDlg(CGameWorld& world, QWidget* parent)
             ApplyGuidance();
         });
     // A replay watched here has its own Escape.
-    windowKeys = new CWindowKeys(*this, {[this] { return fullScreen || tickDriver != nullptr; },
-                            [this] { return !tickDriver && PlayedState() != GameState::Idle &&
-                                            PlayedState() != GameState::GameOver; },
-                            [this] { return !tickDriver && !(network && !network->Ended()) &&
-                                            (PlayedState() == GameState::Idle || PlayedState() == GameState::GameOver); },
-                            [this] { OnPause(); }, [this] { OnStartReset(); }});
-    auto* hints = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(hints, &QShortcut::activated, this, &CJaxoDlg::ShowHintsAgain);
+    windowKeys = new CWindowKeys(
+        *this,
+        {[this] { return fullScreen || tickDriver != nullptr; },
+         [this]
+         { return !tickDriver && PlayedState() != GameState::Idle && PlayedState() != GameState::GameOver; },
+         [this]
+         {
+             return !tickDriver && !(network && !network->Ended()) &&
+                    (PlayedState() == GameState::Idle || PlayedState() == GameState::GameOver);
+         },
+         [this] { OnPause(); }, [this] { OnStartReset(); },
+         [this]
+         {
+             return keySheet->Close();
+         }});
+    keySheet = new CKeySheet(
+        *this,
+        [this](bool open)
+        {
+            // A local match waits while its player reads.
+            const bool local = !tickDriver && !(network && !network->Ended());
+            if (open && local && this->world.MatchRunning() && this->world.state != GameState::Paused)
+            {
+                pausedForSheet = true;
+                ApplyButton(CommandType::Pause);
+            }
+            else if (!open && std::exchange(pausedForSheet, false) && this->world.state == GameState::Paused)
+            {
+                ApplyButton(CommandType::Pause);
+            }
+        });
+    auto* keys = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(keys, &QShortcut::activated, this, &CJaxoDlg::ToggleKeySheet);
 
     auto* mute = new QShortcut(QKeySequence(Qt::Key_M), this);
     connect(mute, &QShortcut::activated, &soundPanel, &CSoundPanel::ToggleMute);
@@ -593,22 +619,19 @@ void CJaxoDlg::OnAimHelp(int index)
     ApplyGuidance();
 }
 
-void CJaxoDlg::ShowHintsAgain()
+void CJaxoDlg::ToggleKeySheet()
 {
-    // F1 toggles: hints shown are put away.
-    const auto* guidanceBox = qobject_cast<QCheckBox*>(GetControl(IdGuidance));
-    if (guidanceBox && guidanceBox->isChecked() && turnGuide.HintsLeft())
+    keySheet->Toggle();
+    if (keySheet->IsOpen())
     {
-        turnGuide.RetireHints();
+        turnGuide.ShowHintsAgain();
         editorHandler.Invalidate();
-        return;
     }
-    turnGuide.ShowHintsAgain();
-    if (auto* guidance = qobject_cast<QCheckBox*>(GetControl(IdGuidance)); guidance && !guidance->isChecked())
-    {
-        guidance->setChecked(true);
-    }
-    editorHandler.Invalidate();
+}
+
+bool CJaxoDlg::KeySheetOpen() const
+{
+    return keySheet->IsOpen();
 }
 
 void CJaxoDlg::ApplyGuidance()

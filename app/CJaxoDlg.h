@@ -26,6 +26,7 @@
 #include <memory>
 
 class CComputerPlayer;
+class CKeySheet;
 class CGameWorld;
 class CNetworkPlay;
 class QMessageBox;
@@ -57,14 +58,14 @@ public:
     void OnPause();
     void OnGameMode();
     void OnLevel(int index);
-    // The guidance settings; F1 shows every hint again (and guidance with
-    // them), or puts them away when some are showing.
     void OnGuidance(bool on);
     // A second click on Start within this time is taken for the rest of a
     // double click and ignored (500 ms unless set).
     void SetStartGuard(int milliseconds) { startGuardMilliseconds = milliseconds; }
     void OnAimHelp(int index);
-    void ShowHintsAgain();
+    // F1: the sheet of every key opens, and the hints show again; F1 again closes it.
+    void ToggleKeySheet();
+    bool KeySheetOpen() const;
     // Ends the game at once as a confirmed quit does (the system asked): the
     // match under way is kept; a question open is closed unanswered.
     void QuitNow();
@@ -180,6 +181,9 @@ private:
     std::unique_ptr<CWindowPlacement> placement;
     // Escape, and Enter or Space full screen; a child of the window.
     CWindowKeys* windowKeys = nullptr;
+    CKeySheet* keySheet = nullptr;
+    // The sheet paused the match, and goes on with it when it closes.
+    bool pausedForSheet = false;
     std::unique_ptr<CComputerPlayer> computer;
     std::unique_ptr<CNetworkPlay> network;
     QPointer<QMessageBox> networkWait;

@@ -235,14 +235,6 @@ void CTurnGuide::ShowHintsAgain()
     }
 }
 
-void CTurnGuide::RetireHints()
-{
-    for (int step = 0; step < CGameSettings::hintSteps; ++step)
-    {
-        settings.SetHintUses(step, usesBeforeRetiring);
-    }
-}
-
 bool CTurnGuide::HintsLeft() const
 {
     for (int step = 0; step < CGameSettings::hintSteps; ++step)

@@ -54,8 +54,6 @@ public:
     void AfterTick();
     // F1: every hint shows again until its step is done a few times more.
     void ShowHintsAgain();
-    // F1 again: no hint shows until they are asked for again.
-    void RetireHints();
     // Some hint has not retired yet.
     bool HintsLeft() const;
     // Full screen hides the Start button: the idle line names the keys that start.

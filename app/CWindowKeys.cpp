@@ -29,6 +29,10 @@ bool CWindowKeys::eventFilter(QObject* watched, QEvent* event)
     switch (key->key())
     {
     case Qt::Key_Escape:
+        if (actions.dismiss && actions.dismiss())
+        {
+            return true;
+        }
         if (actions.fullScreen())
         {
             // The window's placement leaves full screen.

@@ -7,8 +7,9 @@
 class QWidget;
 
 // The keys the window answers itself, before any control does. Escape never
-// closes it (Exit and the close box do): full screen it leaves full screen,
-// in a match it pauses or goes on, otherwise it does nothing. Full screen,
+// closes it (Exit and the close box do): it closes the key sheet when open,
+// else full screen it leaves full screen, in a match it pauses or goes on,
+// otherwise it does nothing. Full screen,
 // where the Start button is out of sight, Enter or Space starts a match.
 class CWindowKeys : public QObject
 {
@@ -22,6 +23,8 @@ public:
         std::function<bool()> canStart;
         std::function<void()> pause;
         std::function<void()> start;
+        // Closes what lies over the views (the key sheet); false when nothing was open.
+        std::function<bool()> dismiss;
     };
 
     CWindowKeys(QWidget& window, Window actions);

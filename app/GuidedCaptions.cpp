@@ -10,6 +10,7 @@ const struct
     const char* guided;
 } captions[] = {
     {"Tamblewick", "Bananas"},
+    {"Controls", "Controls (F1: every key)"},
 };
 } // namespace
 

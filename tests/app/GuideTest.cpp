@@ -270,13 +270,13 @@ TEST_F(GuideTest, HintsRetireAfterAFewUsesAndF1BringsThemBack)
     world->playerOneTurn = true;
     EXPECT_EQ(guide.Hint(), move);
 
-    // In the window, F1 also switches guidance back on.
+    // In the window F1 opens the key sheet and leaves guidance as the player set it.
     auto* box = qobject_cast<QCheckBox*>(dialog->GetControl(IdGuidance));
     ASSERT_NE(box, nullptr);
     box->setChecked(false);
-    EXPECT_FALSE(dialog->Settings().Guidance());
     QTest::keyClick(dialog.get(), Qt::Key_F1);
-    EXPECT_TRUE(dialog->Settings().Guidance());
+    EXPECT_TRUE(dialog->KeySheetOpen());
+    EXPECT_FALSE(dialog->Settings().Guidance());
 }
 
 // In a network match each machine hints only its own player's turns, and

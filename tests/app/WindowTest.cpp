@@ -1,18 +1,26 @@
 #include "DialogFixture.h"
+#include "CReplayKeeper.h"
+#include "CReplayWindow.h"
 #include "HZRMFC_UIWindow.h"
+#include "KeyList.h"
 #include "MessageBox.h"
+#include "WallClock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -200,14 +208,125 @@ TEST_F(WindowTest, EscapeNeverClosesTheWindow)
     }
 }
 
-// F1 shows the hints, and F1 again puts them away.
-TEST_F(WindowTest, F1TogglesTheHints)
+// F1 opens the sheet of keys, with the hints back; F1 again, Escape or a
+// click closes it. A match waits while it is open, and goes on after.
+TEST_F(WindowTest, F1OpensAndClosesTheKeySheet)
 {
-    for (bool shown : {true, false, true})
+    const struct
     {
-        QTest::keyClick(dialog.get(), Qt::Key_F1);
-        EXPECT_EQ(dialog->TurnGuide().HintsLeft(), shown);
-        EXPECT_TRUE(dialog->Settings().Guidance());
+        const char* name;
+        std::function<void()> close;
+    } closers[] = {
+        {"F1",
+         [this]
+         {
+             QTest::keyClick(dialog.get(), Qt::Key_F1);
+         }},
+        {"Escape",
+         [this]
+         {
+             QTest::keyClick(dialog.get(), Qt::Key_Escape);
+         }},
+        {"a click",
+         [this]
+         {
+             QTest::mouseClick(dialog->childAt(dialog->rect().center()), Qt::LeftButton);
+         }},
+    };
+    for (const auto& closer : closers)
+    {
+        SCOPED_TRACE(closer.name);
+        for (const bool inMatch : {false, true})
+        {
+            world->Reset();
+            if (inMatch)
+            {
+                ClickButton(IdStartReset);
+            }
+            // A tick between presses, as a player is never faster than one.
+            Tick();
+            const GameState before = world->state;
+            QTest::keyClick(dialog.get(), Qt::Key_F1);
+            Tick();
+            EXPECT_TRUE(dialog->KeySheetOpen());
+            EXPECT_EQ(world->state, inMatch ? GameState::Paused : before);
+            closer.close();
+            EXPECT_FALSE(dialog->KeySheetOpen());
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(world->state, before);
+        }
+    }
+}
+// The key sheet and the keys the window takes cannot drift apart: every key
+// the window answers, idle, in a match, full screen or watching a replay,
+// has a row, and every row's key is answered somewhere.
+TEST_F(WindowTest, TheKeySheetListsEveryKeyTheWindowTakes)
+{
+    // As the game sets it up: saving on demand is the keeper's.
+    CReplayKeeper keeper(*dialog,
+                         CReplayArchive(testing::TempDir() + "jaxo-key-sheet-test", WallClockSeconds));
+    std::set<int> taken;
+    for (const QShortcut* shortcut : dialog->findChildren<QShortcut*>())
+    {
+        for (const QKeySequence& sequence : shortcut->keys())
+        {
+            taken.insert(sequence[0].toCombined());
+        }
+    }
+    // Key events as the window's filters and the window itself see them;
+    // taken when something accepted them.
+    const auto probe = [&]
+    {
+        for (const auto& [first, last] : {std::pair{0x20, 0x7e}, std::pair{0x01000000, 0x01000052}})
+        {
+            for (int key = first; key <= last; ++key)
+            {
+                if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                {
+                    // They move the focus between the controls, as in any window.
+                    continue;
+                }
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QApplication::sendEvent(dialog.get(), &press);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                QApplication::sendEvent(dialog.get(), &release);
+                if (press.isAccepted())
+                {
+                    taken.insert(key);
+                }
+            }
+            Tick();
+        }
+    };
+    probe();
+    ClickButton(IdStartReset);
+    probe();
+    // The match so far is the replay watched below.
+    MatchRecord record;
+    ASSERT_TRUE(dialog->recorder.CurrentOrLast(record));
+    ClickButton(IdStartReset);
+    Tick(3);
+    {
+        CReplayWindow replay(*dialog, *world, record, [] { return std::int64_t{0}; });
+        replay.SetLeave([] {});
+        Tick();
+        probe();
+    }
+    std::set<int> listed;
+    for (const KeyRow& row : KeyRows())
+    {
+        for (const QKeyCombination code : row.codes)
+        {
+            listed.insert(code.toCombined());
+        }
+    }
+    for (const int key : taken)
+    {
+        EXPECT_TRUE(listed.count(key)) << QKeySequence(key).toString().toStdString() << " has no row";
+    }
+    for (const int key : listed)
+    {
+        EXPECT_TRUE(taken.count(key)) << QKeySequence(key).toString().toStdString() << " is taken nowhere";
     }
 }
 
