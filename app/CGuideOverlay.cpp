@@ -129,6 +129,7 @@ void CGuideOverlay::DrawCloseUp(const HZR_WindowHandler& view, HZRD3D_DrawHelper
     const int height = view.GetWindow().ClientHeight();
     const CTurnGuide::Line indicator = turn.Indicator();
     DrawLine(view, indicator.text, indicator.color, width / 2, size, size + 4);
+    DrawLine(view, indicator.detail, indicator.color, width / 2, 2 * size + 6, size);
     const std::wstring hint = turn.Hint();
     DrawLine(view, hint.empty() ? trail.Advice() : hint, hint.empty() ? adviceColor : scaleColor, width / 2,
              height - size, size);

@@ -117,12 +117,9 @@ CTurnGuide::Line CTurnGuide::Indicator() const
             result = localPlayer == ending.winner ? std::wstring(L"You win!")
                                                   : Name(ending.winner == 1) + L" wins!";
         }
-        if (ending.winner != 0)
-        {
-            result += separator + ending.reason;
-        }
-        return {result + separator + L"health " + ending.score,
-                ending.winner == 0 ? neutral : HeroColor(ending.winner)};
+        const std::wstring health = L"health " + ending.score;
+        return {result, ending.winner == 0 ? neutral : HeroColor(ending.winner),
+                ending.winner == 0 ? health : ending.reason + separator + health};
     }
     std::wstring step;
     switch (played)

@@ -63,6 +63,8 @@ public:
     {
         std::wstring text;
         HZR_Color color;
+        // A second, smaller line: at the end, why and the health left.
+        std::wstring detail{};
     };
     // Whose turn and the step, or the result; in the turn's hero's colour.
     Line Indicator() const;

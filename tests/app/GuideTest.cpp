@@ -136,21 +136,22 @@ TEST_F(GuideTest, TheEndLineSaysWhyAndTheScore)
         int health1, health2;
         int bananas1, bananas2;
         const wchar_t* line;
+        const wchar_t* detail;
     } rows[] = {
-        {"player 1 won", false, 0, 3, 0, 5, 4,
-         L"Player 1 wins!  ·  Player 2 has no health left  ·  health 3 to 0"},
-        {"a last bunch took more than was left", false, 0, -2, 4, 0, 2,
-         L"Player 2 wins!  ·  Player 1 has no health left  ·  health 0 to 4"},
-        {"you won", true, 0, 1, -1, 0, 0, L"You win!  ·  The computer has no health left  ·  health 1 to 0"},
-        {"computer won", true, 0, 0, 5, 3, 3,
-         L"The computer wins  ·  You have no health left  ·  health 0 to 5"},
-        {"network, lost here", false, 1, 0, 4, 1, 1,
-         L"Player 2 wins!  ·  You have no health left  ·  health 0 to 4"},
-        {"network, won here", false, 2, 0, 4, 1, 1,
-         L"You win!  ·  Player 1 has no health left  ·  health 0 to 4"},
-        {"draw", false, 0, 6, 2, 0, 0, L"Both are out of bananas — draw  ·  health 6 to 2"},
-        {"draw against the computer", true, 0, 1, 1, 0, 0,
-         L"Both are out of bananas — draw  ·  health 1 to 1"},
+        {"player 1 won", false, 0, 3, 0, 5, 4, L"Player 1 wins!",
+         L"Player 2 has no health left  ·  health 3 to 0"},
+        {"a last bunch took more than was left", false, 0, -2, 4, 0, 2, L"Player 2 wins!",
+         L"Player 1 has no health left  ·  health 0 to 4"},
+        {"you won", true, 0, 1, -1, 0, 0, L"You win!", L"The computer has no health left  ·  health 1 to 0"},
+        {"computer won", true, 0, 0, 5, 3, 3, L"The computer wins",
+         L"You have no health left  ·  health 0 to 5"},
+        {"network, lost here", false, 1, 0, 4, 1, 1, L"Player 2 wins!",
+         L"You have no health left  ·  health 0 to 4"},
+        {"network, won here", false, 2, 0, 4, 1, 1, L"You win!",
+         L"Player 1 has no health left  ·  health 0 to 4"},
+        {"draw", false, 0, 6, 2, 0, 0, L"Both are out of bananas — draw", L"health 6 to 2"},
+        {"draw against the computer", true, 0, 1, 1, 0, 0, L"Both are out of bananas — draw",
+         L"health 1 to 1"},
     };
     for (const auto& row : rows)
     {
@@ -165,6 +166,7 @@ TEST_F(GuideTest, TheEndLineSaysWhyAndTheScore)
         world->hero1->bananas = row.bananas1;
         world->hero2->bananas = row.bananas2;
         EXPECT_EQ(guide.Indicator().text, row.line);
+        EXPECT_EQ(guide.Indicator().detail, row.detail);
     }
 }
 
@@ -355,7 +357,7 @@ TEST_F(GuideTest, NetworkHintsOnlyTheLocalPlayersTurns)
         world->state = GameState::GameOver;
         world->hero1->health = 0;
         world->hero2->health = 4;
-        EXPECT_EQ(guide.Indicator().text.rfind(row.local == 2 ? L"You win!" : L"Player 2 wins!", 0), 0u);
+        EXPECT_EQ(guide.Indicator().text, row.local == 2 ? L"You win!" : L"Player 2 wins!");
         world->hero1->health = 7;
     }
     // After the match: why it ended, until the next begins.
