@@ -137,6 +137,7 @@ TEST_F(GuideTest, TheEndLineSaysWhyAndTheScore)
         int bananas1, bananas2;
         const wchar_t* line;
         const wchar_t* detail;
+        bool random = false;
     } rows[] = {
         {"player 1 won", false, 0, 3, 0, 5, 4, L"Player 1 wins!",
          L"Player 2 has no health left  ·  health 3 to 0"},
@@ -152,6 +153,11 @@ TEST_F(GuideTest, TheEndLineSaysWhyAndTheScore)
         {"draw", false, 0, 6, 2, 0, 0, L"Both are out of bananas — draw", L"health 6 to 2"},
         {"draw against the computer", true, 0, 1, 1, 0, 0, L"Both are out of bananas — draw",
          L"health 1 to 1"},
+        // Random levels play equal turns: both out, the one with more health left wins, or a draw.
+        {"random level, both out", false, 0, -1, -3, 4, 4, L"Player 1 wins!",
+         L"Both are out; Player 1 has more health left  ·  health 0 to 0", true},
+        {"random level, both out evenly", false, 0, -2, -2, 4, 4, L"Both are out on equal health — draw",
+         L"health 0 to 0", true},
     };
     for (const auto& row : rows)
     {
@@ -165,6 +171,7 @@ TEST_F(GuideTest, TheEndLineSaysWhyAndTheScore)
         world->hero2->health = row.health2;
         world->hero1->bananas = row.bananas1;
         world->hero2->bananas = row.bananas2;
+        world->choices.level = row.random ? LevelKind::Random : LevelKind::Classic;
         EXPECT_EQ(guide.Indicator().text, row.line);
         EXPECT_EQ(guide.Indicator().detail, row.detail);
     }
