@@ -61,7 +61,7 @@ LevelTraits TraitsOf(ComputerLevel level)
     case ComputerLevel::Expert:
         break;
     }
-    return {0.0f, 0.0f, 4.2f, {0, 0, 1}, 6, 12, true};
+    return {0.0f, 0.0f, 3.5f, {0, 0, 1}, 6, 12, true};
 }
 
 int ChooseBunch(const LevelTraits& traits, CRandom& random)
