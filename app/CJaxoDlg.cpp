@@ -568,6 +568,8 @@ void CJaxoDlg::OnStartReset()
     }
     if (!world.MatchRunning())
     {
+        if (!choicePanel.TakeTypedCode())
+            return;
         ApplyButton(CommandType::StartReset);
         sinceStart.start();
         return;

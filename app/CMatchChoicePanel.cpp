@@ -60,7 +60,8 @@ void CMatchChoicePanel::Attach(QComboBox* level, QComboBox* wind, QLineEdit* cod
     {
         codeEdit->setPlaceholderText(QStringLiteral("Level code"));
         codeEdit->setToolTip(QStringLiteral("A Random level's code: type one and press Enter to play it again."));
-        connect(codeEdit, &QLineEdit::returnPressed, this, &CMatchChoicePanel::OnCode);
+        // Enter, or leaving the field (as a click on Start does), takes it.
+        connect(codeEdit, &QLineEdit::editingFinished, this, &CMatchChoicePanel::OnCodeEdited);
     }
     Show();
 }
@@ -127,17 +128,32 @@ void CMatchChoicePanel::OnWind(int index)
     Keep();
 }
 
-void CMatchChoicePanel::OnCode()
+void CMatchChoicePanel::OnCodeEdited()
 {
-    if (!codeEdit)
-        return;
-    if (PlayCode(codeEdit->text()))
-        Keep();
-    else
-        world.Say(L"Not a level code: " + codeEdit->text().left(20).toStdWString() +
+    TakeTypedCode();
+    if (codeEdit)
+        codeEdit->clearFocus();
+}
+
+bool CMatchChoicePanel::TakeTypedCode()
+{
+    if (!codeEdit || world.MatchRunning())
+        return true;
+    const QString typed = codeEdit->text().trimmed();
+    std::int32_t seed = 0;
+    const bool isCode = SeedOfLevelCode(typed.toStdString(), seed);
+    const bool shown = world.choices.level == LevelKind::Random && isCode && seed == world.choices.seed;
+    if (typed.isEmpty() || shown)
+        return true;
+    if (!isCode)
+    {
+        world.Say(L"Not a level code: " + typed.left(20).toStdWString() +
                   L" (eight letters and digits, as K7QF-2MXA)");
-    codeEdit->clearFocus();
-    Show();
+        return false;
+    }
+    Choose({LevelKind::Random, seed, world.choices.wind});
+    Keep();
+    return true;
 }
 
 void CMatchChoicePanel::Choose(const MatchChoices& chosen)

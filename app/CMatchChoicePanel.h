@@ -31,6 +31,9 @@ public:
     void Restore();
     // A level code given at start (--level): false when it is no code.
     bool PlayCode(const QString& code);
+    // Start takes a code typed but not yet entered: false when the text is
+    // no code (said on the status line), so the match waits for a good one.
+    bool TakeTypedCode();
     // After every tick: follows the match's start and end, shows the world's
     // choices. local: this window decides the next match (not a replay or
     // the other machine).
@@ -39,7 +42,7 @@ public:
 private:
     void OnLevel(int index);
     void OnWind(int index);
-    void OnCode();
+    void OnCodeEdited();
     // Between matches only: the world builds that level.
     void Choose(const MatchChoices& chosen);
     std::int32_t NewSeed() const;

@@ -1,7 +1,10 @@
 #include "CGameSettings.h"
 #include "DialogFixture.h"
+#include "LevelCode.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
 
 namespace
 {
@@ -64,6 +67,29 @@ TEST_F(MatchChoiceTest, TwoResetsInARowClearTheSessionScore)
     StartOrReset();
     EXPECT_EQ(world->state, GameState::Idle);
     EXPECT_EQ(Text(IdSessionScore), QString());
+}
+
+// A code typed and then Start, without Enter, is the level played; text that
+// is no code says so, and Start waits.
+TEST_F(MatchChoiceTest, ACodeTypedBeforeStartIsTheLevelPlayed)
+{
+    auto* code = qobject_cast<QLineEdit*>(dialog->GetControl(IdLevelCode));
+    ASSERT_NE(code, nullptr);
+    const MatchChoices before = world->choices;
+    QTest::keyClicks(code, QStringLiteral("NOPE"));
+    StartOrReset();
+    EXPECT_FALSE(world->MatchRunning());
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Not a level code"))) << Status().toStdString();
+    EXPECT_EQ(world->choices, before);
+
+    std::int32_t seed = 0;
+    ASSERT_TRUE(SeedOfLevelCode(LevelCodeOf(12345), seed));
+    code->clear();
+    QTest::keyClicks(code, QString::fromStdString(LevelCodeOf(12345)));
+    StartOrReset();
+    EXPECT_TRUE(world->MatchRunning());
+    EXPECT_EQ(world->choices.level, LevelKind::Random);
+    EXPECT_EQ(world->choices.seed, seed);
 }
 
 } // namespace
