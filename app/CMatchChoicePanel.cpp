@@ -94,12 +94,18 @@ void CMatchChoicePanel::AfterTick(bool local)
     }
     // Back between matches: a Random level is new for the next match, and
     // its first mover the one who moved second last time.
+    if (running && !wasRunning)
+        played = world.choices;
     if (local && wasRunning && !running && world.choices.level == LevelKind::Random)
     {
         ++randomMatches;
-        MatchChoices next = world.choices;
-        next.seed = NewSeed();
-        world.Choose(next);
+        // A level chosen since the Reset (before this tick saw it) stands.
+        if (world.choices == played)
+        {
+            MatchChoices next = world.choices;
+            next.seed = NewSeed();
+            world.Choose(next);
+        }
         world.playerOneTurn = randomMatches % 2 == 0;
     }
     wasRunning = running;

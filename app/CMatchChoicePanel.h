@@ -58,6 +58,8 @@ private:
     QPointer<QLabel> scoreLabel;
     bool wasRunning = false;
     bool wasOver = false;
+    // What the last match began with: a new Random level replaces only that.
+    MatchChoices played;
     // Matches of this window on Random levels so far: who moves first next.
     int randomMatches = 0;
     int wins[2] = {0, 0};

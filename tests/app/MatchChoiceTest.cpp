@@ -90,6 +90,18 @@ TEST_F(MatchChoiceTest, ACodeTypedBeforeStartIsTheLevelPlayed)
     EXPECT_TRUE(world->MatchRunning());
     EXPECT_EQ(world->choices.level, LevelKind::Random);
     EXPECT_EQ(world->choices.seed, seed);
+
+    // Reset, and a level chosen before the next tick: that level is next,
+    // not a new one drawn for the next match.
+    world->hero2->health = 0;
+    world->EndMatch();
+    Tick();
+    ClickButton(IdStartReset);
+    ASSERT_FALSE(world->MatchRunning());
+    ASSERT_TRUE(dialog->PlayLevelCode(QString::fromStdString(LevelCodeOf(777))));
+    Tick();
+    ASSERT_TRUE(SeedOfLevelCode(LevelCodeOf(777), seed));
+    EXPECT_EQ(world->choices.seed, seed);
 }
 
 } // namespace
