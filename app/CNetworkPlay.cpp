@@ -21,7 +21,8 @@ constexpr qint64 kLongestTick = 250;
 
 CNetworkPlay::CNetworkPlay(NetworkWindow networkWindow, ConnectionPlan connection, const QString& name,
                            std::uint64_t goldenHash)
-    : window(std::move(networkWindow)), plan(std::move(connection)), transport(plan.CreateTransport()),
+    : window(std::move(networkWindow)), plan(std::move(connection)),
+      game(window.world, window.input, window.recorder), transport(plan.CreateTransport()),
       ownName(name)
 {
     LockstepSession::Options options;
@@ -29,8 +30,7 @@ CNetworkPlay::CNetworkPlay(NetworkWindow networkWindow, ConnectionPlan connectio
     options.secret = plan.Secret();
     options.name = name.toStdString();
     options.goldenHash = goldenHash;
-    session =
-        std::make_unique<LockstepSession>(window.world, window.input, window.recorder, *transport, options);
+    session = std::make_unique<LockstepSession>(game, *transport, options);
     session->onLog = [](const std::string& line)
     {
         std::fprintf(stderr, "jaxo: network: %s\n", line.c_str());

@@ -3,6 +3,7 @@
 #include "CommandSource.h"
 #include "ConnectionPlan.h"
 #include "LockstepSession.h"
+#include "LockstepWorld.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -72,6 +73,7 @@ private:
 
     NetworkWindow window;
     ConnectionPlan plan;
+    LockstepWorld game;
     std::unique_ptr<Transport> transport;
     std::unique_ptr<LockstepSession> session;
     QString ownName;

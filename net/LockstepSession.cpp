@@ -1,13 +1,5 @@
 #include "LockstepSession.h"
 
-#include "BinaryReader.h"
-#include "BinaryWriter.h"
-#include "CGameInput.h"
-#include "CGameWorld.h"
-#include "CMatchRecorder.h"
-#include "CommandSource.h"
-#include "MatchStart.h"
-#include "StateHash.h"
 #include "Transport.h"
 
 #include <QRandomGenerator>
@@ -66,9 +58,8 @@ std::uint64_t FirstFrameNumber(Role role)
 
 } // namespace
 
-LockstepSession::LockstepSession(CGameWorld& world, CGameInput& input, CMatchRecorder& recorder,
-                                 Transport& transport, Options o)
-    : world(world), input(input), recorder(recorder), transport(transport), options(std::move(o)),
+LockstepSession::LockstepSession(LockstepGame& game, Transport& transport, Options o)
+    : game(game), transport(transport), options(std::move(o)),
       envelope(options.secret, options.role, FirstFrameNumber(options.role)), summary(
                                                   [this](const std::string& line)
                                                   {
@@ -82,7 +73,7 @@ LockstepSession::LockstepSession(CGameWorld& world, CGameInput& input, CMatchRec
                            [this](const std::string& line) { summary.Add(line, Now()); },
                            [this](const std::string& reason) { End(reason); },
                            [this](const std::uint8_t* data, std::size_t size) { return Vet(data, size); }});
-    ownStartTimes = recorder.SetStartTimeSource([this] { return startTime + clock / 1000; });
+    game.UseStartTimes([this] { return startTime + clock / 1000; });
     lastHeard = Now();
     createdAt = lastHeard;
 }
@@ -90,7 +81,7 @@ LockstepSession::LockstepSession(CGameWorld& world, CGameInput& input, CMatchRec
 LockstepSession::~LockstepSession()
 {
     transport.SetHandlers({});
-    recorder.SetStartTimeSource(std::move(ownStartTimes));
+    game.UseStartTimes({});
 }
 
 std::int64_t LockstepSession::Now() const
@@ -104,7 +95,7 @@ std::int64_t LockstepSession::Now() const
 
 Role LockstepSession::SequencerNow() const
 {
-    return world.PlayerToMove() == 1 ? Role::Host : Role::Join;
+    return game.PlayerToMove() == 1 ? Role::Host : Role::Join;
 }
 
 bool LockstepSession::Sequencing() const
@@ -379,8 +370,7 @@ void LockstepSession::OnHello(const Message& m)
         Message start;
         start.type = MessageType::Start;
         start.startTime = startTime;
-        BinaryWriter out(start.start);
-        initialState.Write(out);
+        start.start = initialState;
         Send(start);
         // How far the match is: a joiner that restarted catches up to here
         // before it plays a tick of its own.
@@ -397,30 +387,19 @@ void LockstepSession::OnStart(const Message& m)
 {
     if (options.role != Role::Join || started)
         return;
-    BinaryReader in(m.start.data(), m.start.size());
-    MatchStart state;
     std::string error;
-    if (!state.Read(in, error) || !in.AtEnd() || !state.ApplyTo(world, input))
+    if (!game.LoadStart(m.start, error))
     {
         End("the host's start state is damaged" + (error.empty() ? std::string() : ": " + error));
         return;
     }
-    // The host's level and wind with it: the replay starts where the host's does.
-    recorder.RetakeStart();
     Begin(m.startTime);
 }
 
 void LockstepSession::Begin(std::int64_t start)
 {
     if (options.role == Role::Host)
-    {
-        // A window that has not ticked yet still looks at the level's middle;
-        // an idle tick would have turned the close-up to player 1.
-        if (world.state == GameState::Idle)
-            world.CloseUpOnActiveHero();
-        initialState = MatchStart::Capture(world, input);
-        recorder.RetakeStart();
-    }
+        initialState = game.SaveStart();
     started = true;
     startTime = start;
     phase = Phase::Playing;
@@ -663,7 +642,7 @@ void LockstepSession::Sequence(std::int32_t ms, CommandSource* local)
     if (local)
     {
         TickCommand mine;
-        local->AddInput(world, mine);
+        game.AddLocalInput(*local, mine);
         command.keys = mine.keys;
         for (int i = 0; i < mine.eventCount; ++i)
         {
@@ -676,9 +655,8 @@ void LockstepSession::Sequence(std::int32_t ms, CommandSource* local)
     tick.type = MessageType::Tick;
     tick.tick = played + 1;
     tick.milliseconds = std::clamp(ms, 1, Protocol::kMaxTickMilliseconds);
-    Play(tick.tick, tick.milliseconds, command, true);
     // The whole input, events a window applied between ticks included.
-    tick.command = input.LastTick();
+    tick.command = Play(tick.tick, tick.milliseconds, command, true);
     std::vector<std::uint8_t> bytes = Encode(tick);
     Send(tick);
     Keep(tick.tick, std::move(bytes));
@@ -700,23 +678,22 @@ void LockstepSession::Keep(std::uint32_t tick, std::vector<std::uint8_t> bytes)
     history.push_back({tick, std::move(bytes)});
 }
 
-void LockstepSession::Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command, bool sequenced)
+TickCommand LockstepSession::Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command,
+                                  bool sequenced)
 {
     const Role before = SequencerNow();
-    const bool wasOver = world.state == GameState::GameOver;
+    const bool wasOver = game.MatchOver();
     clock += ms;
     // The step is the tick's, whatever this machine's clock says.
     TickCommand timed = command;
     timed.milliseconds = ms;
-    input.ApplyTick(timed);
-    recorder.AfterTick();
+    TickCommand whole = game.Advance(timed);
     played = tick;
-    if (SequencerNow() != before || (world.state == GameState::GameOver && !wasOver))
+    if (SequencerNow() != before || (game.MatchOver() && !wasOver))
     {
-        StateHash hash;
-        hash.World(world);
-        ownHashes[tick] = hash.value;
-        turnHash = {tick, hash.value};
+        const std::uint64_t hash = game.Hash();
+        ownHashes[tick] = hash;
+        turnHash = {tick, hash};
         const auto peer = peerHashes.find(tick);
         if (peer != peerHashes.end())
         {
@@ -730,4 +707,5 @@ void LockstepSession::Play(std::uint32_t tick, std::int32_t ms, const TickComman
     }
     if (onTick)
         onTick(tick, sequenced);
+    return whole;
 }

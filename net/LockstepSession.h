@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Envelope.h"
+#include "LockstepGame.h"
 #include "LogSummary.h"
-#include "MatchStart.h"
 #include "PlaybackBuffer.h"
 #include "Protocol.h"
 #include "Transport.h"
@@ -15,9 +15,6 @@
 #include <string>
 #include <vector>
 
-class CGameInput;
-class CGameWorld;
-class CMatchRecorder;
 class CommandSource;
 
 // Two machines playing one match in lockstep on the command stream. Each
@@ -31,7 +28,8 @@ class CommandSource;
 // world at every turn's end and compare; the match stops on a mismatch.
 //
 // Each tick's world step is the tick's milliseconds, whatever the local
-// clock says, so both worlds measure the same steps.
+// clock says, so both worlds measure the same steps. The session sees the
+// game only through LockstepGame.
 class LockstepSession
 {
 public:
@@ -63,8 +61,7 @@ public:
         Ended,
     };
 
-    LockstepSession(CGameWorld& world, CGameInput& input, CMatchRecorder& recorder, Transport& transport,
-                    Options options);
+    LockstepSession(LockstepGame& game, Transport& transport, Options options);
     ~LockstepSession();
     LockstepSession(const LockstepSession&) = delete;
     LockstepSession& operator=(const LockstepSession&) = delete;
@@ -140,7 +137,8 @@ private:
     void PlayDue();
     std::int64_t Now() const;
     void Sequence(std::int32_t ms, CommandSource* local);
-    void Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command, bool sequenced);
+    // Gives back the whole input the game played.
+    TickCommand Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command, bool sequenced);
     // The hash of the turn that Play just ended, after the tick's own message.
     void SendTurnHash();
     void Keep(std::uint32_t tick, std::vector<std::uint8_t> bytes);
@@ -154,9 +152,7 @@ private:
     std::int64_t LostAt() const { return lastHeard + options.silentAfterMs + options.lostAfterMs; }
     std::string PeerLabel() const;
 
-    CGameWorld& world;
-    CGameInput& input;
-    CMatchRecorder& recorder;
+    LockstepGame& game;
     Transport& transport;
     Options options;
     Envelope envelope;
@@ -169,10 +165,8 @@ private:
     std::string peerName;
     bool started = false;
     std::int64_t startTime = 0;
-    // The recorder's start times outside this session, given back at its end.
-    std::function<std::int64_t()> ownStartTimes;
-    // The host's world as the session began, sent to the joiner.
-    MatchStart initialState;
+    // The host's game as the session began, sent to the joiner.
+    std::vector<std::uint8_t> initialState;
     std::int64_t clock = 0;
     std::uint32_t played = 0;
     // The most the other machine said it had played.

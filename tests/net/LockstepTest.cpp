@@ -7,6 +7,7 @@
 #include "CReplayVerifier.h"
 #include "Envelope.h"
 #include "LockstepSession.h"
+#include "LockstepWorld.h"
 #include "NetComputer.h"
 #include "ReplayFile.h"
 #include "SilentSoundSystem.h"
@@ -31,7 +32,7 @@ struct Side
     Side(Role role, Transport& transport, const std::int64_t& now, LockstepSession::Options options)
         : world(std::make_unique<SilentSoundSystem>()), input(world), recorder(world, input, {}),
           computer(role == Role::Host ? 1 : 2, ComputerLevel::Hard, role == Role::Host ? 11 : 22),
-          session(world, input, recorder, transport, Options(role, now, std::move(options)))
+          game(world, input, recorder), session(game, transport, Options(role, now, std::move(options)))
     {
         recorder.SetFinished([this](const MatchRecord& r) { finished.push_back(r); });
         session.onEnded = [this](const std::string& reason)
@@ -66,6 +67,7 @@ struct Side
     CGameInput input;
     CMatchRecorder recorder;
     NetComputer computer;
+    LockstepWorld game;
     LockstepSession session;
     std::vector<MatchRecord> finished;
     std::string ended;

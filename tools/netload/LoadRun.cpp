@@ -8,6 +8,7 @@
 #include "GameConstants.h"
 #include "GoldenCheck.h"
 #include "LockstepSession.h"
+#include "LockstepWorld.h"
 #include "NetComputer.h"
 #include "ReplayFile.h"
 #include "CScriptedPlayer.h"
@@ -88,8 +89,8 @@ struct Side
     Side(const ConnectionPlan& plan, std::uint64_t golden, const LoadRun::Options& options,
          std::uint64_t seed)
         : world(std::make_unique<SilentSoundSystem>()), input(world),
-          recorder(world, input, WallClockSeconds), transport(plan.CreateTransport()),
-          session(world, input, recorder, *transport, SessionOptions(plan, golden))
+          recorder(world, input, WallClockSeconds), game(world, input, recorder), transport(plan.CreateTransport()),
+          session(game, *transport, SessionOptions(plan, golden))
     {
         if (options.scripted)
             player = std::make_unique<CScriptedPlayer>(kScriptedPlay);
@@ -110,6 +111,7 @@ struct Side
     CGameWorld world;
     CGameInput input;
     CMatchRecorder recorder;
+    LockstepWorld game;
     std::unique_ptr<Transport> transport;
     LockstepSession session;
     std::unique_ptr<CommandSource> player;

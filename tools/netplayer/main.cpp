@@ -27,6 +27,7 @@
 #include "GoldenCheck.h"
 #include "LevelCode.h"
 #include "LockstepSession.h"
+#include "LockstepWorld.h"
 #include "NetComputer.h"
 #include "ReplayFile.h"
 #include "SilentSoundSystem.h"
@@ -231,7 +232,8 @@ int main(int argc, char** argv)
         options.goldenHash = golden;
         options.version = static_cast<std::uint16_t>(args.version);
         options.lostAfterMs = args.lostAfter * 1000;
-        LockstepSession session(world, input, recorder, *transport, options);
+        LockstepWorld game(world, input, recorder);
+        LockstepSession session(game, *transport, options);
         NetComputer computer(plan.role == Protocol::Role::Host ? 1 : 2, args.level, args.seed);
 
         const auto save = [&](const MatchRecord& record)
