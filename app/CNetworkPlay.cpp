@@ -22,8 +22,7 @@ constexpr qint64 kLongestTick = 250;
 CNetworkPlay::CNetworkPlay(NetworkWindow networkWindow, ConnectionPlan connection, const QString& name,
                            std::uint64_t goldenHash)
     : window(std::move(networkWindow)), plan(std::move(connection)),
-      game(window.world, window.input, window.recorder), transport(plan.CreateTransport()),
-      ownName(name)
+      game(window.world, window.input, window.recorder), transport(plan.CreateTransport()), ownName(name)
 {
     LockstepSession::Options options;
     options.role = plan.role;

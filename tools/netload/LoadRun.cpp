@@ -89,8 +89,8 @@ struct Side
     Side(const ConnectionPlan& plan, std::uint64_t golden, const LoadRun::Options& options,
          std::uint64_t seed)
         : world(std::make_unique<SilentSoundSystem>()), input(world),
-          recorder(world, input, WallClockSeconds), game(world, input, recorder), transport(plan.CreateTransport()),
-          session(game, *transport, SessionOptions(plan, golden))
+          recorder(world, input, WallClockSeconds), game(world, input, recorder),
+          transport(plan.CreateTransport()), session(game, *transport, SessionOptions(plan, golden))
     {
         if (options.scripted)
             player = std::make_unique<CScriptedPlayer>(kScriptedPlay);
