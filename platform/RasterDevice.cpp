@@ -100,6 +100,7 @@ void RasterDevice::BeginScene() {}
 
 void RasterDevice::EndScene()
 {
+    fans.EndFrame();
     ApplyClear();
     if (target)
     {
@@ -423,12 +424,24 @@ void RasterDevice::FillFan(const TexturedVertex*, int count)
 {
     // Open painters only buffer nothing: the filler writes straight into
     // the image, between QPainter's own writes.
-    TriangleFiller filler(target->Image());
+    QImage& image = target->Image();
     const bool smooth = shade == ShadeMode::Smooth;
+    // A blended fill depends on what lies under it, so it is never kept.
+    if (!blending && fans.Replay(screen.data(), count, smooth, image))
+    {
+        return;
+    }
+    const bool keep = !blending && fans.Wanted();
+    runs.clear();
+    TriangleFiller filler(image);
     for (int i = 0; i + 2 < count; ++i)
     {
         const ScreenVertex& rim = screen[std::size_t(i + 1)];
-        filler.Fill(screen[0], rim, screen[std::size_t(i + 2)], smooth, rim.color, blending);
+        filler.Fill(screen[0], rim, screen[std::size_t(i + 2)], smooth, rim.color, blending, keep ? &runs : nullptr);
+    }
+    if (keep)
+    {
+        fans.Keep(runs, image);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceMatrices.h"
+#include "FanCache.h"
 #include "RenderDevice.h"
 
 #include <QLineF>
@@ -16,7 +17,6 @@ class QPainter;
 class QRect;
 class RasterSurface;
 class RasterTexture;
-struct ScreenVertex;
 template <class Stored>
 class TextRasterizer;
 
@@ -112,6 +112,9 @@ private:
     // Reused by every draw, so drawing allocates nothing once warm.
     std::vector<ScreenVertex> screen;
     std::vector<QLineF> lines;
+    // Fans that stood still, and the runs a fan to be kept writes.
+    FanCache fans;
+    std::vector<PixelRun> runs;
 };
 
 // The raster device; it needs a QGuiApplication for texts and nothing else.

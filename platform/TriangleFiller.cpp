@@ -129,7 +129,7 @@ bool Visible(const std::array<ScreenVertex, 3>& v, int width, int height)
 TriangleFiller::TriangleFiller(QImage& target) : target(target) {}
 
 void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool smooth,
-                          std::uint32_t flatColor, bool blend)
+                          std::uint32_t flatColor, bool blend, std::vector<PixelRun>* written)
 {
     std::array<ScreenVertex, 3> v{a, b, c};
     if (!Visible(v, target.width(), target.height()))
@@ -188,6 +188,10 @@ void TriangleFiller::Fill(const ScreenVertex& a, const ScreenVertex& b, const Sc
     Spans(v, target.width(), target.height(),
           [&](int row, int first, int end)
           {
+              if (written)
+              {
+                  written->push_back({row, first, end});
+              }
               auto* line = reinterpret_cast<std::uint32_t*>(bits + row * stride);
               std::array<std::int32_t, 4> value{};
               for (int k = 0; k < channels; ++k)

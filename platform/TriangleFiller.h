@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class QImage;
 
@@ -10,6 +11,12 @@ struct ScreenVertex
 {
     float x, y;
     std::uint32_t color;
+};
+
+// Columns [first, end) of one row that a fill wrote.
+struct PixelRun
+{
+    int row, first, end;
 };
 
 // An image's texel position as an affine function of the target position,
@@ -30,9 +37,10 @@ class TriangleFiller
 public:
     explicit TriangleFiller(QImage& target);
 
-    // flatColor is used when smooth is false.
+    // flatColor is used when smooth is false. Each run of pixels written is
+    // added to written, if given.
     void Fill(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, bool smooth,
-              std::uint32_t flatColor, bool blend);
+              std::uint32_t flatColor, bool blend, std::vector<PixelRun>* written = nullptr);
 
     // The image (32-bit, premultiplied when it has alpha) placed with its
     // top-left pixel at (left, top), inside the triangle only: copied, or
