@@ -37,21 +37,11 @@ void CAppHandlerBase::DrawView()
     {
         return;
     }
-    // This view's transform, not the one the other view's frame left, is in
-    // force while the frame is fingerprinted.
-    SetViewTransform();
-    std::optional<std::uint64_t> still;
-    if (const std::optional<std::uint64_t> fingerprint = Fingerprint(still))
+    const std::optional<FrameFingerprint> fingerprint = Fingerprint();
+    if (fingerprint)
     {
         const HZR_BoundingBox bounds = GetWorldBounds();
-        const FrameKey key{*fingerprint,
-                           *still,
-                           bounds.min.x,
-                           bounds.min.y,
-                           bounds.max.x,
-                           bounds.max.y,
-                           GetWindow().PixelWidth(),
-                           GetWindow().PixelHeight()};
+        const FrameKey key{*fingerprint, bounds.min.x, bounds.min.y, bounds.max.x, bounds.max.y};
         if (drawn == key)
         {
             return;
@@ -62,12 +52,12 @@ void CAppHandlerBase::DrawView()
     SetViewTransform();
     // The still part is kept by a device that can, known by its fingerprint
     // (its draws, matrices included); without one it is drawn every time.
-    if (!still || device->BeginStill(*still))
+    if (!fingerprint || device->BeginStill(fingerprint->still))
     {
         device->Clear(viewBackground);
         DrawStillContents();
     }
-    if (still)
+    if (fingerprint)
     {
         device->BeginMoving();
     }
@@ -82,17 +72,20 @@ bool CAppHandlerBase::AttachToWindow(const WindowRef& window)
     return HZRD3D_WindowHandler::AttachToWindow(window);
 }
 
-std::optional<std::uint64_t> CAppHandlerBase::Fingerprint(std::optional<std::uint64_t>& still)
+std::optional<FrameFingerprint> CAppHandlerBase::Fingerprint()
 {
     auto* fingerprinting = dynamic_cast<FingerprintingDevice*>(GetDevice());
     if (!fingerprinting)
     {
         return std::nullopt;
     }
-    fingerprinting->BeginFingerprint();
+    // This view's transform, not the one the other view's frame left, is in
+    // force while the frame is fingerprinted.
+    SetViewTransform();
+    // One walk, as the frame is drawn: the front comes from the still part.
+    fingerprinting->BeginFingerprint(GetWindow().PixelWidth(), GetWindow().PixelHeight());
     DrawStillContents();
-    still = fingerprinting->EndFingerprint();
-    fingerprinting->BeginFingerprint();
+    fingerprinting->BeginMoving();
     DrawMovingContents();
     return fingerprinting->EndFingerprint();
 }
@@ -111,8 +104,10 @@ void CAppHandlerBase::DrawMovingContents()
 {
     world.DrawMoving(drawHelper);
     // The rock again over whatever passes behind it; back to moving things.
-    GetDevice()->BeginFront();
-    world.DrawFront(drawHelper);
+    if (GetDevice()->BeginFront())
+    {
+        world.DrawFront(drawHelper);
+    }
     GetDevice()->BeginMoving();
     DrawOverlay();
     if (world.state == GameState::Paused)

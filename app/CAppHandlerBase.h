@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FingerprintingDevice.h"
 #include "HZRD3D_DrawHelper.h"
 #include "HZRD3D_WindowHandler.h"
 #include "HZRMFC_UIWindow.h"
@@ -38,6 +39,9 @@ public:
     }
     // The size of the world's box (both views).
     virtual void GetWorldSize(float& width, float& height) const;
+    // What this view would draw now, hashed in one walk. None on a device
+    // that cannot hash.
+    std::optional<FrameFingerprint> Fingerprint();
 
     HZRMFC_UIWindow viewWindow;
     // Draws this view's level, overlay and texts on the device.
@@ -72,15 +76,10 @@ private:
     // What the shown frame was drawn from.
     struct FrameKey
     {
-        std::uint64_t fingerprint = 0;
-        std::uint64_t still = 0;
+        FrameFingerprint fingerprint;
         float left = 0, bottom = 0, right = 0, top = 0;
-        int width = 0, height = 0;
         bool operator==(const FrameKey&) const = default;
     };
-    // The world and overlay as the device would draw them, hashed: the
-    // moving part returned, the still part in still.
-    std::optional<std::uint64_t> Fingerprint(std::optional<std::uint64_t>& still);
 
     std::optional<FrameKey> drawn;
 };

@@ -70,7 +70,7 @@ public:
             SetView(view);
             if (fingerprint)
             {
-                front->BeginFingerprint();
+                front->BeginFingerprint(view.chain->BackBuffer()->Width(), view.chain->BackBuffer()->Height());
                 world.Draw(helper);
                 benchmark::DoNotOptimize(front->EndFingerprint());
             }
@@ -91,15 +91,14 @@ public:
         for (View& view : views)
         {
             SetView(view);
-            front->BeginFingerprint();
+            front->BeginFingerprint(view.chain->BackBuffer()->Width(), view.chain->BackBuffer()->Height());
             DrawStill(guided);
-            const std::uint64_t still = front->EndFingerprint();
-            front->BeginFingerprint();
+            front->BeginMoving();
             DrawMoving(guided);
-            benchmark::DoNotOptimize(front->EndFingerprint());
+            const FrameFingerprint fingerprint = front->EndFingerprint();
             front->SetRenderTarget(view.chain->BackBuffer());
             front->BeginScene();
-            if (front->BeginStill(still))
+            if (front->BeginStill(fingerprint.still))
             {
                 front->Clear(0x00CCCCCCu);
                 DrawStill(guided);
@@ -159,8 +158,10 @@ private:
     {
         CGameWorld& world = match->World();
         world.DrawMoving(helper);
-        front->BeginFront();
-        world.DrawFront(helper);
+        if (front->BeginFront())
+        {
+            world.DrawFront(helper);
+        }
         front->BeginMoving();
         if (guided)
         {

@@ -12,10 +12,12 @@ FingerprintingDevice::FingerprintingDevice(std::shared_ptr<RenderDevice> device)
 {
 }
 
-void FingerprintingDevice::BeginFingerprint()
+void FingerprintingDevice::BeginFingerprint(int targetWidth, int targetHeight)
 {
     fingerprinting = true;
+    movingPart = false;
     hash = seed;
+    Mix(std::uint64_t(std::uint32_t(targetWidth)) << 32 | std::uint32_t(targetHeight));
     for (MatrixKind kind : {MatrixKind::World, MatrixKind::View, MatrixKind::Projection})
     {
         matrices.Set(kind, device->GetMatrix(kind));
@@ -43,10 +45,10 @@ void FingerprintingDevice::MixState(std::uint64_t call)
     }
 }
 
-std::uint64_t FingerprintingDevice::EndFingerprint()
+FrameFingerprint FingerprintingDevice::EndFingerprint()
 {
     fingerprinting = false;
-    return hash;
+    return movingPart ? FrameFingerprint{stillHash, hash} : FrameFingerprint{hash, seed};
 }
 
 void FingerprintingDevice::Mix(std::uint64_t value)
@@ -277,13 +279,22 @@ void FingerprintingDevice::BeginMoving()
     if (!fingerprinting)
     {
         device->BeginMoving();
+        return;
+    }
+    if (!movingPart)
+    {
+        movingPart = true;
+        stillHash = hash;
+        hash = seed;
     }
 }
 
-void FingerprintingDevice::BeginFront()
+bool FingerprintingDevice::BeginFront()
 {
     if (!fingerprinting)
     {
-        device->BeginFront();
+        return device->BeginFront();
     }
+    MixState(0xF00);
+    return false;
 }

@@ -6,6 +6,17 @@
 #include <cstdint>
 #include <memory>
 
+// What a frame draws, hashed in its two layers.
+struct FrameFingerprint
+{
+    // The still part's draws and the target's size, the front (drawn again
+    // over moving things) included.
+    std::uint64_t still = 0;
+    // The moving part's draws, and the states the front would be drawn in.
+    std::uint64_t moving = 0;
+    bool operator==(const FrameFingerprint&) const = default;
+};
+
 // Stands in front of a device and passes every call on, except between
 // BeginFingerprint and EndFingerprint: there calls only feed a hash of
 // everything a frame would draw (states, matrices, vertices, textures,
@@ -18,9 +29,12 @@ public:
 
     RenderDevice& Inner() const { return *device; }
 
-    void BeginFingerprint();
-    // The hash of the calls since BeginFingerprint; calls pass on again.
-    std::uint64_t EndFingerprint();
+    // The still part's calls follow; BeginMoving starts the moving part's,
+    // so one walk over a frame hashes both. A still part is one target's
+    // pixels, so the target's size is part of it.
+    void BeginFingerprint(int targetWidth, int targetHeight);
+    // The hashes of the calls since BeginFingerprint; calls pass on again.
+    FrameFingerprint EndFingerprint();
 
     std::shared_ptr<SwapChain> CreateSwapChain(const WindowRef& window) override;
 
@@ -47,11 +61,13 @@ public:
     void DrawText(const TextFont& font, const std::wstring& text, const PixelRect& rect,
                   std::uint32_t color) override;
 
-    // Passed on outside the pass; within it the still part is always drawn
-    // (hashed), and the layers change nothing.
+    // Passed on outside the pass. Within it the still part is always drawn
+    // (hashed), BeginMoving turns to the moving part's hash, and the front
+    // is left out: the still part has hashed its draws, so only the states
+    // it would be drawn in count.
     bool BeginStill(std::uint64_t key) override;
     void BeginMoving() override;
-    void BeginFront() override;
+    bool BeginFront() override;
 
 private:
     void Mix(const void* data, std::size_t size);
@@ -60,7 +76,10 @@ private:
 
     std::shared_ptr<RenderDevice> device;
     bool fingerprinting = false;
+    bool movingPart = false;
+    // The part being hashed; the still part's once the moving one began.
     std::uint64_t hash = 0;
+    std::uint64_t stillHash = 0;
     // The states as set during the pass.
     DeviceMatrices matrices;
     FillMode fill = FillMode::Solid;

@@ -128,12 +128,13 @@ void RasterDevice::BeginMoving()
     }
 }
 
-void RasterDevice::BeginFront()
+bool RasterDevice::BeginFront()
 {
     if (layer == Layer::Moving)
     {
         layer = Layer::Front;
     }
+    return true;
 }
 
 bool RasterDevice::Admit(const QRect& bounds)

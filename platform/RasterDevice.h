@@ -62,7 +62,7 @@ public:
     // parts that changed are presented.
     bool BeginStill(std::uint64_t key) override;
     void BeginMoving() override;
-    void BeginFront() override;
+    bool BeginFront() override;
 
 private:
     enum class Layer

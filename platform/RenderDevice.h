@@ -104,8 +104,9 @@ public:
     // The moving part follows, drawn over the still one.
     virtual void BeginMoving() {}
     // Still things drawn again to cover the moving ones: a device that kept
-    // them may leave out those the moving part does not reach.
-    virtual void BeginFront() {}
+    // them may leave out those the moving part does not reach. False when
+    // they need not be drawn at all (then BeginMoving follows).
+    virtual bool BeginFront() { return true; }
 };
 
 // The device on OpenGL 3.3. Null when no OpenGL context can be had; error
