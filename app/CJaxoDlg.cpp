@@ -6,6 +6,7 @@
 #include "CDialogLayout.h"
 #include "CNetworkDialog.h"
 #include "CNetworkPlay.h"
+#include "CNetworkWaitBox.h"
 #include "CGameWorld.h"
 #include "CTickDriver.h"
 #include "CTickObserver.h"
@@ -30,7 +31,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
@@ -263,9 +263,7 @@ void CJaxoDlg::OnTimer()
         {
             // It ended before it began (a broker that cannot be used, a
             // different version): the reason stays in front of the player.
-            networkWait->setText(QStringLiteral("The network match could not begin:\n") +
-                                 network->StatusLine());
-            networkWait->setStandardButtons(QMessageBox::Close);
+            networkWait->ShowFailure(network->StatusLine());
             networkWait = nullptr;
         }
         else
@@ -396,23 +394,13 @@ bool CJaxoDlg::StartNetwork(const ConnectionPlan& plan, std::string& error)
 
 void CJaxoDlg::ShowNetworkWait()
 {
-    QString text =
-        network->Hosting() ? QStringLiteral("Waiting for Player 2.") : QStringLiteral("Connecting.");
-    if (network->Hosting())
-    {
-        std::fprintf(stderr, "jaxo: invite %s\n", qPrintable(network->InviteText()));
-        text += QStringLiteral("\n\nGive the other player this invite:\n") + network->InviteText();
-        const QStringList others = network->Addresses().mid(1);
-        if (!others.isEmpty())
-            text += QStringLiteral("\n\nFrom another network, this machine's other addresses serve in "
-                                   "place of the one after @:\n") +
-                    others.join(QLatin1Char('\n'));
-    }
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Jaxo"), text, QMessageBox::Cancel, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->setModal(false);
-    connect(box, &QMessageBox::rejected, this,
+    const bool hosting = network->Hosting();
+    const QString invite = hosting ? network->InviteText() : QString();
+    if (hosting)
+        std::fprintf(stderr, "jaxo: invite %s\n", qPrintable(invite));
+    const QString heading = hosting ? QStringLiteral("Waiting for Player 2.") : QStringLiteral("Connecting.");
+    auto* box = new CNetworkWaitBox(this, heading, invite, hosting ? network->Addresses().mid(1) : QStringList());
+    connect(box, &QDialog::rejected, this,
             [this]
             {
                 if (network && !network->Connected())

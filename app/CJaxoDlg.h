@@ -29,7 +29,7 @@ class CComputerPlayer;
 class CKeySheet;
 class CGameWorld;
 class CNetworkPlay;
-class QMessageBox;
+class CNetworkWaitBox;
 struct ConnectionPlan;
 class CTickDriver;
 class CWindowKeys;
@@ -186,5 +186,5 @@ private:
     bool pausedForSheet = false;
     std::unique_ptr<CComputerPlayer> computer;
     std::unique_ptr<CNetworkPlay> network;
-    QPointer<QMessageBox> networkWait;
+    QPointer<CNetworkWaitBox> networkWait;
 };
