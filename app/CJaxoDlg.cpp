@@ -681,6 +681,9 @@ void CJaxoDlg::ApplyButton(CommandType type)
                 std::make_unique<CComputerPlayer>(2, static_cast<ComputerLevel>(settings.Level()), seed);
             recorder.SetComputer(static_cast<std::uint8_t>(settings.Level()), seed);
         }
+        // Guided, no key echo follows to replace the line that asked for Start.
+        SetStatusText(computer ? L"Match under way: Player 1 against the computer"
+                               : L"Match under way: Player 1 against Player 2");
     }
     ShowButtons();
 }

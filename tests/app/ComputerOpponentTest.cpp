@@ -40,6 +40,7 @@ TEST_F(ComputerOpponentTest, PlaysAWholeMatchAgainstTheScriptedPlayer)
     ClickButton(IdStartReset);
     ASSERT_NE(dialog->Computer(), nullptr);
     EXPECT_EQ(dialog->Computer()->Level(), ComputerLevel::Hard);
+    EXPECT_EQ(Status(), "Match under way: Player 1 against the computer");
 
     bool shot = false;
     const auto over = [&]

@@ -226,6 +226,8 @@ TEST_F(GuideTest, GuidedStatusLineNeverEchoesKeysOrClicks)
         said.clear();
         ClickButton(IdStartReset);
         Tick(2);
+        // The line that asked for Start is gone with it.
+        EXPECT_EQ(status->text(), QStringLiteral("Match under way: Player 1 against Player 2"));
         const QPoint overview = PixelOf(dialog->worldHandler, 0.0f, 0.0f);
         dialog->worldHandler.OnMouseButton(true, MouseFlagLeft, overview.x(), overview.y());
         dialog->worldHandler.OnMouseButton(true, MouseFlagRight, overview.x(), overview.y());
