@@ -8,6 +8,7 @@
 #include "ReplayCode.h"
 #include "ReplayFile.h"
 #include "StateHash.h"
+#include "TestFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -85,7 +86,8 @@ protected:
         return hash.value;
     }
 
-    fs::path folder = fs::path(testing::TempDir()) / "jaxo-replay-list-test";
+    TestFolder run{"jaxo-replay-list-test"};
+    fs::path folder = run.Path() / "replays";
 };
 
 // A folder as years of play and strangers leave it: two good matches (one

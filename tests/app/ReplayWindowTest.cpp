@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "ReplayFile.h"
 #include "StateHash.h"
+#include "TestFolder.h"
 #include "WallClock.h"
 
 #include <QCoreApplication>
@@ -89,7 +90,8 @@ protected:
                 (verify.readAllStandardOutput() + verify.readAllStandardError()).toStdString()};
     }
 
-    std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "jaxo-replay-window-test";
+    TestFolder run{"jaxo-replay-window-test"};
+    std::filesystem::path folder = run.Path() / "replays";
 };
 
 TEST_F(ReplayWindowTest, AMatchPlayedInTheDialogVerifiesHeadlessAndReplaysInTheWindow)

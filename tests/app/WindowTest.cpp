@@ -4,6 +4,7 @@
 #include "HZRMFC_UIWindow.h"
 #include "KeyList.h"
 #include "MessageBox.h"
+#include "TestFolder.h"
 #include "WallClock.h"
 
 #include <QAbstractButton>
@@ -263,8 +264,8 @@ TEST_F(WindowTest, F1OpensAndClosesTheKeySheet)
 TEST_F(WindowTest, TheKeySheetListsEveryKeyTheWindowTakes)
 {
     // As the game sets it up: saving on demand is the keeper's.
-    CReplayKeeper keeper(*dialog,
-                         CReplayArchive(testing::TempDir() + "jaxo-key-sheet-test", WallClockSeconds));
+    const TestFolder folder("jaxo-key-sheet-test");
+    CReplayKeeper keeper(*dialog, CReplayArchive((folder.Path() / "replays").string(), WallClockSeconds));
     std::set<int> taken;
     for (const QShortcut* shortcut : dialog->findChildren<QShortcut*>())
     {

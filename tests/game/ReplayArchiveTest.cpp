@@ -7,6 +7,7 @@
 #include "GameConstants.h"
 #include "MatchJournal.h"
 #include "ReplayFile.h"
+#include "TestFolder.h"
 #include "WallClock.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +31,7 @@ class ReplayArchiveTest : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::path(testing::TempDir()) / "jaxo-archive-test";
-        fs::remove_all(folder);
+        folder = run.Path() / "replays";
         record.ticks = 1;
         record.stream = {0};
         record.playMilliseconds = kTickMilliseconds;
@@ -48,6 +48,7 @@ protected:
         return names;
     }
 
+    TestFolder run{"jaxo-archive-test"};
     fs::path folder;
     MatchRecord record;
 };

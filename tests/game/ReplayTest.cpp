@@ -7,6 +7,7 @@
 #include "ReplayCode.h"
 #include "ReplayFile.h"
 #include "StateHash.h"
+#include "TestFolder.h"
 #include "TickStreamReader.h"
 #include "TickStreamWriter.h"
 #include "WallClock.h"
@@ -233,7 +234,8 @@ TEST(Replay, AMatchKeptMidMatchLoadsAndVerifies)
     MatchRecord kept;
     ASSERT_TRUE(r.recorder.CurrentOrLast(kept));
     ASSERT_EQ(kept.end, MatchEnd::InProgress);
-    const std::string path = testing::TempDir() + "jaxo-kept-mid-match.jaxo-replay";
+    const TestFolder folder("jaxo-kept-mid-match");
+    const std::string path = (folder.Path() / "kept.jaxo-replay").string();
     std::string error;
     ASSERT_TRUE(ReplayFile::Save(path, kept, error)) << error;
     // The match goes on after the save; the file holds it as it was.
@@ -241,7 +243,6 @@ TEST(Replay, AMatchKeptMidMatchLoadsAndVerifies)
 
     MatchRecord loaded;
     ASSERT_TRUE(ReplayFile::Load(path, loaded, error)) << error;
-    std::remove(path.c_str());
     EXPECT_EQ(loaded.end, MatchEnd::InProgress);
     EXPECT_EQ(loaded.ticks, kept.ticks);
     EXPECT_EQ(loaded.finalHash, kept.finalHash);
@@ -707,7 +708,8 @@ TEST(ReplayFile, KeepsTheComputersLevelAndSeed)
 TEST(ReplayFile, SavedFileLoadsAndMissingOneSaysWhy)
 {
     const Sample sample;
-    const std::string path = testing::TempDir() + "jaxo-replay-test.jaxo-replay";
+    const TestFolder folder("jaxo-replay-test");
+    const std::string path = (folder.Path() / "saved.jaxo-replay").string();
     std::string error;
     ASSERT_TRUE(ReplayFile::Save(path, sample.record, error)) << error;
     MatchRecord loaded;

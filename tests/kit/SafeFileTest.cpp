@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include "HostileFiles.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,10 @@ class SafeFileTest : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::path(testing::TempDir()) / "jaxo-safe-file-test";
-        fs::remove_all(folder);
+        folder = run.Path() / "files";
         fs::create_directories(folder);
         // Open to the unprivileged user the cases run as.
+        fs::permissions(run.Path(), fs::perms::all);
         fs::permissions(folder, fs::perms::all);
     }
     void TearDown() override
@@ -39,6 +40,7 @@ protected:
     }
     static std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+    TestFolder run{"jaxo-safe-file-test"};
     fs::path folder;
 };
 
