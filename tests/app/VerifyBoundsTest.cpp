@@ -1,4 +1,6 @@
 #include "HostileFiles.h"
+#include "TestFolder.h"
+#include "TimedRun.h"
 
 #include "CGameInput.h"
 #include "CGameWorld.h"
@@ -22,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-struct Outcome
-{
-    int exitCode = -1;
-    double seconds = 0.0;
-    long peakKilobytes = 0;
-    std::vector<std::string> gameLines;
-};
 
 // As root the program runs as nobody, for whom file permissions count (an
 // unreadable file is one of the hostile cases).
@@ -65,31 +59,6 @@ std::string ReachableProgram(const fs::path& folder, std::string& reason)
     return copy.string();
 }
 
-// The real program, its peak memory told by time(1): a process that starts
-// small, so the figure is the game's own.
-Outcome Verify(const std::string& program, const std::string& file)
-{
-    const std::string unprivileged = ::geteuid() == 0 ? kUnprivileged : "";
-    const std::string command =
-        unprivileged + "/usr/bin/time -f 'peak %M' '" + program + "' --verify '" + file + "' 2>&1";
-    Outcome run;
-    const auto started = std::chrono::steady_clock::now();
-    std::FILE* out = ::popen(command.c_str(), "r");
-    char line[4096];
-    while (out && std::fgets(line, sizeof line, out))
-    {
-        const std::string text(line);
-        if (text.starts_with("peak "))
-            run.peakKilobytes = std::atol(line + 5);
-        else if (!text.starts_with("Command exited with"))
-            run.gameLines.push_back(text);
-    }
-    const int status = out ? ::pclose(out) : -1;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 // A file that reads as far as its play time: a million ticks of a second.
 std::vector<std::uint8_t> MillionSecondTicks()
 {
@@ -113,17 +82,13 @@ TEST(VerifyBounds, HostileReplaysGiveOneLineQuickly)
 {
     if (!fs::exists("/usr/bin/time"))
         GTEST_SKIP() << "time(1) is not installed";
-    const fs::path folder = fs::path(testing::TempDir()) / "jaxo-verify-bounds";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const TestFolder run("jaxo-verify-bounds");
+    const fs::path& folder = run.Path();
     fs::permissions(folder, fs::perms::all);
     std::string unreachable;
     const std::string program = ReachableProgram(folder, unreachable);
     if (program.empty())
-    {
-        fs::remove_all(folder);
         GTEST_SKIP() << unreachable;
-    }
     const std::string path = (folder / "match.jaxo-replay").string();
     const std::vector<std::uint8_t> million = MillionSecondTicks();
     const auto write = [&](const std::vector<std::uint8_t>& bytes)
@@ -155,23 +120,23 @@ TEST(VerifyBounds, HostileReplaysGiveOneLineQuickly)
         SCOPED_TRACE(c.name);
         if (!c.make())
             continue;
-        const Outcome run = Verify(program, path);
-        EXPECT_EQ(run.exitCode, 1);
-        ASSERT_EQ(run.gameLines.size(), 1u);
-        EXPECT_TRUE(run.gameLines[0].starts_with("jaxo: ")) << run.gameLines[0];
-        EXPECT_NE(run.gameLines[0].find(c.reason), std::string::npos) << run.gameLines[0];
-        EXPECT_LT(run.seconds, 1.0);
-        EXPECT_GT(run.peakKilobytes, 0);
+        const TimedRun verify =
+            RunTimed(::geteuid() == 0 ? kUnprivileged : "", "'" + program + "' --verify '" + path + "'");
+        EXPECT_EQ(verify.exitCode, 1);
+        ASSERT_EQ(verify.lines.size(), 1u);
+        EXPECT_TRUE(verify.lines[0].starts_with("jaxo: ")) << verify.lines[0];
+        EXPECT_NE(verify.lines[0].find(c.reason), std::string::npos) << verify.lines[0];
+        EXPECT_LT(verify.seconds, 1.0);
+        EXPECT_GT(verify.peakKilobytes, 0);
 #ifndef __SANITIZE_ADDRESS__
         // The sanitizers' own bookkeeping alone is larger.
-        EXPECT_LT(run.peakKilobytes, 30 * 1024);
+        EXPECT_LT(verify.peakKilobytes, 30 * 1024);
 #endif
-        std::printf("  %-28s %5.0f ms %6ld KB  %s", c.name, run.seconds * 1000.0, run.peakKilobytes,
-                    run.gameLines[0].c_str());
+        std::printf("  %-28s %5.0f ms %6ld KB  %s", c.name, verify.seconds * 1000.0, verify.peakKilobytes,
+                    verify.lines[0].c_str());
         for (const char* suffix : {"", ".device", ".loop"})
             fs::remove_all(path + suffix);
     }
-    fs::remove_all(folder);
 }
 
 } // namespace

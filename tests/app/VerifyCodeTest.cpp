@@ -1,4 +1,5 @@
 #include "ReplayCode.h"
+#include "TimedRun.h"
 #include "VerifyCommand.h"
 
 #include <gtest/gtest.h>
@@ -28,35 +29,6 @@ std::string Lines(std::FILE* file)
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file))
         text.push_back(static_cast<char>(c));
     return text;
-}
-
-struct Outcome
-{
-    int exitCode = -1;
-    long peakKilobytes = 0;
-    std::vector<std::string> lines;
-};
-
-// The real program without a display, its peak memory told by time(1).
-Outcome Program(const std::string& option, const std::string& code)
-{
-    const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/time -f 'peak %M' " +
-        std::string(JAXO_BINARY) + " " + option + " '" + code + "' 2>&1";
-    Outcome run;
-    std::FILE* out = ::popen(command.c_str(), "r");
-    char line[4096];
-    while (out && std::fgets(line, sizeof line, out))
-    {
-        const std::string text(line);
-        if (text.starts_with("peak "))
-            run.peakKilobytes = std::atol(line + 5);
-        else if (!text.starts_with("Command exited with"))
-            run.lines.push_back(text);
-    }
-    const int status = out ? ::pclose(out) : -1;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 TEST(VerifyCode, AGoodCodeVerifiesOnOneLine)
@@ -96,7 +68,9 @@ TEST(VerifyCode, HostileCodesGiveOneLine)
         SCOPED_TRACE(c.name);
         for (const char* option : {"--verify", "--replay"})
         {
-            const Outcome run = Program(option, c.code);
+            // Without a display: the code is refused before any window.
+            const TimedRun run = RunTimed("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ",
+                                          std::string(JAXO_BINARY) + " " + option + " '" + c.code + "'");
             EXPECT_EQ(run.exitCode, 1);
             ASSERT_EQ(run.lines.size(), 1u);
             EXPECT_TRUE(run.lines[0].starts_with("jaxo: " + std::string(c.reason))) << run.lines[0];
