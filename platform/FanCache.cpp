@@ -53,8 +53,10 @@ bool FanCache::Replay(const ScreenVertex* corners, int count, bool smooth, QImag
     {
         const auto sighting =
             std::find_if(seen.begin(), seen.end(), [hash](const Sighting& s) { return s.hash == hash; });
-        probeSeen = sighting != seen.end();
-        if (probeSeen)
+        // Seen earlier in this frame only (a pair of limbs at rest) is not
+        // standing still.
+        probeSeen = sighting != seen.end() && sighting->frame < frame;
+        if (sighting != seen.end())
         {
             sighting->frame = frame;
         }

@@ -427,6 +427,11 @@ void RasterDevice::FillFan(const TexturedVertex*, int count)
     // the image, between QPainter's own writes.
     QImage& image = target->Image();
     const bool smooth = shade == ShadeMode::Smooth;
+    // Nothing to fill, nor to look up, off the target (a close-up's far side).
+    if (ScreenBounds(count).isEmpty())
+    {
+        return;
+    }
     // A blended fill depends on what lies under it, so it is never kept.
     if (!blending && fans.Replay(screen.data(), count, smooth, image))
     {

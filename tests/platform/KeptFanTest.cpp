@@ -184,8 +184,8 @@ TEST(KeptFanTest, KeptPixelsAreUsedOnlyForTheSameFill)
 }
 
 // What is kept: a fan seen in one of the last frames, from its next
-// drawing on; one that moves every frame is never kept, and one left
-// undrawn for a while is forgotten.
+// drawing on; one that moves every frame is never kept, nor one drawn twice
+// in one frame only, and one left undrawn for a while is forgotten.
 TEST(KeptFanTest, OnlyFansThatStandStillAreKept)
 {
     QImage target(width, height, QImage::Format_RGB32);
@@ -211,6 +211,11 @@ TEST(KeptFanTest, OnlyFansThatStandStillAreKept)
     for (int frame = 0; frame < 5; ++frame)
     {
         replayed.push_back(drawn(still));
+        // A twin in the same frame (a pair of limbs at rest) is no sign of standing still.
+        if (frame == 0)
+        {
+            drawn(still);
+        }
         for (ScreenVertex& corner : moving)
         {
             corner.x += 0.25f;
