@@ -1,5 +1,6 @@
 #include "LockstepSession.h"
 
+#include "Rejoin.h"
 #include "Transport.h"
 
 #include <QRandomGenerator>
@@ -18,18 +19,8 @@ constexpr std::int64_t kHeartbeatMs = 250;
 constexpr std::int64_t kHelloMs = 500;
 // While the link stays silent, how often the transport is asked for a new one.
 constexpr std::int64_t kRenewMs = 1500;
-// Between two requests for the same resend, and two resends served (of any
-// start), and the most ticks one resend carries: a peer asking for the whole
-// match again and again gets it a piece at a time, at a bounded rate. The
-// asker asks again from where the piece ended.
-constexpr std::int64_t kResendAskMs = 200;
-constexpr std::int64_t kResendServeMs = 100;
-constexpr std::size_t kMaxResendTicks = 400;
 // Ticks played per timer tick at most when catching up.
 constexpr int kMaxCatchUp = 200;
-// Ticks kept for a resend and a rejoin: a whole match of 25 ms ticks for far
-// longer than one is played.
-constexpr std::size_t kMaxKept = 1000000;
 // The game-mode number a network match is recorded with.
 constexpr float kNetworkMode = 3.0f;
 
@@ -38,34 +29,26 @@ Role Other(Role role)
     return role == Role::Host ? Role::Join : Role::Host;
 }
 
-CommandType RequestCommand(RequestKind kind)
+Message Of(MessageType type, std::uint32_t tick = 0)
 {
-    return kind == RequestKind::Pause ? CommandType::Pause : CommandType::StartReset;
-}
-
-// The joiner may be restarted mid-match: each life numbers its frames from
-// the wall clock's microseconds, above every frame an earlier life sent, so
-// the host takes the new life's frames and still refuses the old one's.
-std::uint64_t FirstFrameNumber(Role role)
-{
-    if (role == Role::Host)
-        return 1;
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(us, 1));
+    Message m;
+    m.type = type;
+    m.tick = tick;
+    return m;
 }
 
 } // namespace
 
 LockstepSession::LockstepSession(LockstepGame& game, Transport& transport, Options o)
     : game(game), transport(transport), options(std::move(o)),
-      envelope(options.secret, options.role, FirstFrameNumber(options.role)), summary(
-                                                  [this](const std::string& line)
-                                                  {
-                                                      if (onLog)
-                                                          onLog(line);
-                                                  })
+      envelope(options.secret, options.role, Rejoin::FirstFrameNumber(options.role)),
+      rejoin(options.role, options.version, options.goldenHash),
+      summary(
+          [this](const std::string& line)
+          {
+              if (onLog)
+                  onLog(line);
+          })
 {
     ownId = QRandomGenerator::system()->generate64();
     transport.SetHandlers({[this](const std::uint8_t* data, std::size_t size) { OnFrame(data, size); },
@@ -138,13 +121,11 @@ void LockstepSession::Send(const Message& m)
 
 void LockstepSession::SendHello()
 {
-    Message hello;
-    hello.type = MessageType::Hello;
+    Message hello = Of(MessageType::Hello, played);
     hello.version = options.version;
     hello.goldenHash = options.goldenHash;
     hello.role = options.role;
     hello.peerId = ownId;
-    hello.tick = played;
     hello.name = options.name;
     Send(hello);
 }
@@ -160,12 +141,16 @@ void LockstepSession::Log(const std::string& line)
         onLog(line);
 }
 
-Transport::Verdict LockstepSession::Refusal(RefuseReason reason)
+Message LockstepSession::Refusal(RefuseReason reason)
 {
-    Message refuse;
-    refuse.type = MessageType::Refuse;
+    Message refuse = Of(MessageType::Refuse);
     refuse.reason = static_cast<std::uint8_t>(reason);
-    return {Transport::Verdict::Kind::Refuse, envelope.Seal(Encode(refuse))};
+    return refuse;
+}
+
+Transport::Verdict LockstepSession::Refuse(RefuseReason reason)
+{
+    return {Transport::Verdict::Kind::Refuse, envelope.Seal(Encode(Refusal(reason)))};
 }
 
 Transport::Verdict LockstepSession::Vet(const std::uint8_t* data, std::size_t size)
@@ -182,16 +167,16 @@ Transport::Verdict LockstepSession::Vet(const std::uint8_t* data, std::size_t si
     if (m.version != options.version || m.goldenHash != options.goldenHash)
     {
         summary.Add("refused a player who runs a different version", Now());
-        return Refusal(RefuseReason::DifferentVersion);
+        return Refuse(RefuseReason::DifferentVersion);
     }
     if (peerId != 0 && m.peerId != peerId)
     {
         // Our player restarted (a new life numbers its frames above the old
         // one's): it takes the seat once the old link is silent.
-        if (IsRejoin(m) && fresh && phase == Phase::Reconnecting)
+        if (fresh && rejoin.IsRestart(m, peerId, started, phase == Phase::Reconnecting))
             return {Kind::Accept, {}};
         summary.Add("refused a third machine: the seat is taken", Now());
-        return Refusal(RefuseReason::Busy);
+        return Refuse(RefuseReason::Busy);
     }
     // Our peer's hello sent again by someone who saw it wins nothing.
     if (!fresh)
@@ -199,15 +184,7 @@ Transport::Verdict LockstepSession::Vet(const std::uint8_t* data, std::size_t si
     return {Kind::Accept, {}};
 }
 
-bool LockstepSession::IsRejoin(const Message& m) const
-{
-    // The invite's secret, which signed it, proves it is our player.
-    return options.role == Role::Host && started && m.type == MessageType::Hello && m.role == Role::Join &&
-           m.version == options.version && m.goldenHash == options.goldenHash && m.peerId != peerId &&
-           m.tick == 0;
-}
-
-void LockstepSession::Rejoin(const Message& m)
+void LockstepSession::Readmit(const Message& m)
 {
     Log(PeerLabel() + " rejoins at tick " + std::to_string(played));
     peerId = m.peerId;
@@ -215,8 +192,8 @@ void LockstepSession::Rejoin(const Message& m)
     // one plays on from our last tick.
     queue.clear();
     buffer.Restart();
-    peerHashes.clear();
-    peerRequests.clear();
+    turns.ForgetTheirs();
+    requests.ForgetPeers();
     peerPlayed = 0;
     peerQuit = false;
     quitAfter = 0;
@@ -263,12 +240,12 @@ void LockstepSession::OnFrame(const std::uint8_t* data, std::size_t size)
     }
     if (m.type == MessageType::Hello && peerId != 0 && m.peerId != peerId)
     {
-        if (!IsRejoin(m) || phase != Phase::Reconnecting)
+        if (!rejoin.IsRestart(m, peerId, started, phase == Phase::Reconnecting))
         {
             Drop("a hello from a third machine");
             return;
         }
-        Rejoin(m);
+        Readmit(m);
     }
     lastHeard = Now();
     if (phase == Phase::Reconnecting)
@@ -308,12 +285,10 @@ void LockstepSession::OnMessage(const Message& m)
             break;
         // Applied at this machine's next tick, or by the requester itself
         // once the turn is its own.
-        if (std::find_if(peerRequests.begin(), peerRequests.end(),
-                         [&m](const auto& r) { return r.first == m.requestId; }) == peerRequests.end())
-            peerRequests.push_back({m.requestId, m.request});
+        requests.FromPeer(m.requestId, m.request);
         break;
     case MessageType::Echo:
-        std::erase_if(ownRequests, [&m](const auto& r) { return r.first == m.requestId; });
+        requests.Echoed(m.requestId);
         break;
     case MessageType::Quit:
         if (m.reason == static_cast<std::uint8_t>(QuitReason::Mismatch))
@@ -337,10 +312,7 @@ void LockstepSession::OnHello(const Message& m)
 {
     if (m.version != options.version || m.goldenHash != options.goldenHash)
     {
-        Message refuse;
-        refuse.type = MessageType::Refuse;
-        refuse.reason = static_cast<std::uint8_t>(RefuseReason::DifferentVersion);
-        Send(refuse);
+        Send(Refusal(RefuseReason::DifferentVersion));
         End("the other player runs a different version");
         return;
     }
@@ -367,17 +339,13 @@ void LockstepSession::OnHello(const Message& m)
                       std::chrono::system_clock::now().time_since_epoch())
                       .count());
         // Again on every hello: the joiner ignores it once it has begun.
-        Message start;
-        start.type = MessageType::Start;
+        Message start = Of(MessageType::Start);
         start.startTime = startTime;
         start.start = initialState;
         Send(start);
         // How far the match is: a joiner that restarted catches up to here
         // before it plays a tick of its own.
-        Message beat;
-        beat.type = MessageType::Heartbeat;
-        beat.tick = played;
-        Send(beat);
+        Send(Of(MessageType::Heartbeat, played));
     }
     if (started)
         AskResend(played + static_cast<std::uint32_t>(queue.size()) + 1);
@@ -439,74 +407,50 @@ void LockstepSession::OnTick(const Message& m)
 void LockstepSession::OnTurnHash(std::uint32_t tick, std::uint64_t hash)
 {
     peerPlayed = std::max(peerPlayed, tick);
-    const auto own = ownHashes.find(tick);
-    if (own == ownHashes.end())
-    {
-        // Kept until this machine plays that tick; a few turns at most.
-        if (tick > played && peerHashes.size() < 64)
-            peerHashes[tick] = hash;
-        return;
-    }
-    if (own->second != hash)
-    {
-        Message quit;
-        quit.type = MessageType::Quit;
-        quit.reason = static_cast<std::uint8_t>(QuitReason::Mismatch);
-        quit.tick = played;
-        Send(quit);
-        End("the two machines disagree about the match at tick " + std::to_string(tick) +
-            "; both replays are saved");
-    }
+    if (!turns.Theirs(tick, hash, played))
+        Disagree(tick);
+}
+
+void LockstepSession::Disagree(std::uint32_t tick)
+{
+    Message quit = Of(MessageType::Quit, played);
+    quit.reason = static_cast<std::uint8_t>(QuitReason::Mismatch);
+    Send(quit);
+    End("the two machines disagree about the match at tick " + std::to_string(tick) +
+        "; both replays are saved");
 }
 
 void LockstepSession::SendTurnHash()
 {
-    if (!turnHash)
+    const std::optional<TurnCheck::TurnHash> unsent = turns.TakeUnsent();
+    if (!unsent)
         return;
-    Message turn;
-    turn.type = MessageType::TurnHash;
-    turn.tick = turnHash->first;
-    turn.hash = turnHash->second;
-    turnHash.reset();
+    Message turn = Of(MessageType::TurnHash, unsent->first);
+    turn.hash = unsent->second;
     Send(turn);
-}
-
-void LockstepSession::AskResend(std::uint32_t from)
-{
-    const std::int64_t t = Now();
-    if (from == resendAskedFrom && t - lastResendAsked < kResendAskMs)
-        return;
-    resendAskedFrom = from;
-    lastResendAsked = t;
-    Message ask;
-    ask.type = MessageType::ResendFrom;
-    ask.tick = from;
-    Send(ask);
 }
 
 void LockstepSession::Resend(std::uint32_t from)
 {
     const std::int64_t t = Now();
-    if (t - lastResendServed < kResendServeMs)
-        return;
-    lastResendServed = t;
-    auto it = std::lower_bound(history.begin(), history.end(), from,
-                               [](const auto& entry, std::uint32_t tick) { return entry.first < tick; });
-    for (std::size_t n = 0; it != history.end() && n < kMaxResendTicks; ++it, ++n)
-        transport.Send(envelope.Seal(it->second));
-    lastSent = t;
+    if (rejoin.Serve(from, t, [this](const Rejoin::Frame& bytes) { transport.Send(envelope.Seal(bytes)); }))
+        lastSent = t;
+}
+
+void LockstepSession::AskResend(std::uint32_t from)
+{
+    if (rejoin.ShouldAsk(from, Now()))
+        Send(Of(MessageType::ResendFrom, from));
 }
 
 void LockstepSession::Press(RequestKind kind)
 {
     if (phase == Phase::Ended || !started)
         return;
-    const std::uint32_t id = nextRequestId++;
-    ownRequests.push_back({id, kind});
+    const std::uint32_t id = requests.Press(kind);
     if (!Sequencing())
     {
-        Message request;
-        request.type = MessageType::Request;
+        Message request = Of(MessageType::Request);
         request.request = kind;
         request.requestId = id;
         Send(request);
@@ -517,10 +461,8 @@ void LockstepSession::Quit()
 {
     if (phase == Phase::Ended)
         return;
-    Message quit;
-    quit.type = MessageType::Quit;
+    Message quit = Of(MessageType::Quit, played);
     quit.reason = static_cast<std::uint8_t>(QuitReason::Left);
-    quit.tick = played;
     Send(quit);
     End("you left the match");
 }
@@ -587,12 +529,7 @@ void LockstepSession::Pump(std::int32_t ms, CommandSource* local)
         Sequence(ms, local);
     }
     if (phase == Phase::Playing && Now() - lastSent >= kHeartbeatMs)
-    {
-        Message beat;
-        beat.type = MessageType::Heartbeat;
-        beat.tick = played;
-        Send(beat);
-    }
+        Send(Of(MessageType::Heartbeat, played));
 }
 
 void LockstepSession::PlayDue()
@@ -605,12 +542,10 @@ void LockstepSession::PlayDue()
             break;
         queue.pop_front();
         Play(next.tick, next.ms, next.command, false);
-        Message tick;
-        tick.type = MessageType::Tick;
-        tick.tick = next.tick;
+        Message tick = Of(MessageType::Tick, next.tick);
         tick.milliseconds = next.ms;
         tick.command = next.command;
-        Keep(tick.tick, Encode(tick));
+        rejoin.Keep(tick.tick, Encode(tick));
         SendTurnHash();
         if (Sequencing() && !CatchingUp())
         {
@@ -624,16 +559,7 @@ void LockstepSession::PlayDue()
 void LockstepSession::Sequence(std::int32_t ms, CommandSource* local)
 {
     TickCommand command;
-    std::vector<std::uint32_t> echoes;
-    for (const auto& [id, kind] : ownRequests)
-        command.Add({RequestCommand(kind)});
-    ownRequests.clear();
-    for (const auto& [id, kind] : peerRequests)
-    {
-        command.Add({RequestCommand(kind)});
-        echoes.push_back(id);
-    }
-    peerRequests.clear();
+    const std::vector<std::uint32_t> echoes = requests.AddTo(command);
     if (!sentGameMode && options.role == Role::Host)
     {
         command.Add({CommandType::GameMode, kNetworkMode});
@@ -651,31 +577,20 @@ void LockstepSession::Sequence(std::int32_t ms, CommandSource* local)
                 command.Add(mine.events[i]);
         }
     }
-    Message tick;
-    tick.type = MessageType::Tick;
-    tick.tick = played + 1;
+    Message tick = Of(MessageType::Tick, played + 1);
     tick.milliseconds = std::clamp(ms, 1, Protocol::kMaxTickMilliseconds);
     // The whole input, events a window applied between ticks included.
     tick.command = Play(tick.tick, tick.milliseconds, command, true);
     std::vector<std::uint8_t> bytes = Encode(tick);
     Send(tick);
-    Keep(tick.tick, std::move(bytes));
+    rejoin.Keep(tick.tick, std::move(bytes));
     SendTurnHash();
     for (const std::uint32_t id : echoes)
     {
-        Message echo;
-        echo.type = MessageType::Echo;
+        Message echo = Of(MessageType::Echo, tick.tick);
         echo.requestId = id;
-        echo.tick = tick.tick;
         Send(echo);
     }
-}
-
-void LockstepSession::Keep(std::uint32_t tick, std::vector<std::uint8_t> bytes)
-{
-    if (history.size() >= kMaxKept)
-        history.pop_front();
-    history.push_back({tick, std::move(bytes)});
 }
 
 TickCommand LockstepSession::Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command,
@@ -689,22 +604,8 @@ TickCommand LockstepSession::Play(std::uint32_t tick, std::int32_t ms, const Tic
     timed.milliseconds = ms;
     TickCommand whole = game.Advance(timed);
     played = tick;
-    if (SequencerNow() != before || (game.MatchOver() && !wasOver))
-    {
-        const std::uint64_t hash = game.Hash();
-        ownHashes[tick] = hash;
-        turnHash = {tick, hash};
-        const auto peer = peerHashes.find(tick);
-        if (peer != peerHashes.end())
-        {
-            const std::uint64_t theirs = peer->second;
-            peerHashes.erase(peer);
-            OnTurnHash(tick, theirs);
-        }
-        // Old turns are settled.
-        while (ownHashes.size() > 64)
-            ownHashes.erase(ownHashes.begin());
-    }
+    if ((SequencerNow() != before || (game.MatchOver() && !wasOver)) && !turns.Ours(tick, game.Hash()))
+        Disagree(tick);
     if (onTick)
         onTick(tick, sequenced);
     return whole;

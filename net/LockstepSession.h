@@ -4,8 +4,11 @@
 #include "LockstepGame.h"
 #include "LogSummary.h"
 #include "PlaybackBuffer.h"
+#include "PressRequests.h"
 #include "Protocol.h"
+#include "Rejoin.h"
 #include "Transport.h"
+#include "TurnCheck.h"
 
 #include <cstdint>
 #include <deque>
@@ -118,11 +121,10 @@ private:
     // its own connection, and anything else is ignored, without touching
     // the match.
     Transport::Verdict Vet(const std::uint8_t* data, std::size_t size);
-    Transport::Verdict Refusal(Protocol::RefuseReason reason);
-    // A hello from our player restarted (a new machine id of our build that
-    // has played nothing), and taking it back.
-    bool IsRejoin(const Protocol::Message& m) const;
-    void Rejoin(const Protocol::Message& m);
+    static Protocol::Message Refusal(Protocol::RefuseReason reason);
+    Transport::Verdict Refuse(Protocol::RefuseReason reason);
+    // Our player restarted (Rejoin::IsRestart) takes its seat back.
+    void Readmit(const Protocol::Message& hello);
     // Our turn here, but the other machine has played past us: this machine
     // restarted and plays the match again up to where the other is.
     bool CatchingUp() const { return Sequencing() && peerPlayed > played; }
@@ -131,6 +133,8 @@ private:
     void OnStart(const Protocol::Message& m);
     void OnTick(const Protocol::Message& m);
     void OnTurnHash(std::uint32_t tick, std::uint64_t hash);
+    // The turn's hashes differ: both machines stop.
+    void Disagree(std::uint32_t tick);
     void Send(const Protocol::Message& m);
     void SendHello();
     void Begin(std::int64_t startTime);
@@ -141,7 +145,6 @@ private:
     TickCommand Play(std::uint32_t tick, std::int32_t ms, const TickCommand& command, bool sequenced);
     // The hash of the turn that Play just ended, after the tick's own message.
     void SendTurnHash();
-    void Keep(std::uint32_t tick, std::vector<std::uint8_t> bytes);
     void AskResend(std::uint32_t from);
     void Resend(std::uint32_t from);
     void End(const std::string& reason);
@@ -156,6 +159,8 @@ private:
     Transport& transport;
     Options options;
     Envelope envelope;
+    // Every tick played, for a resend and for our restarted joiner.
+    Rejoin rejoin;
     // Dropped frames and refused connections, summed up.
     LogSummary summary;
     Phase phase = Phase::Connecting;
@@ -173,24 +178,13 @@ private:
     std::uint32_t peerPlayed = 0;
     std::deque<Queued> queue;
     PlaybackBuffer buffer;
-    // Every tick played, encoded: for a resend, and for a joiner that
-    // restarted and plays the match again from its start.
-    std::deque<std::pair<std::uint32_t, std::vector<std::uint8_t>>> history;
-    std::map<std::uint32_t, std::uint64_t> ownHashes;
-    std::optional<std::pair<std::uint32_t, std::uint64_t>> turnHash;
-    std::map<std::uint32_t, std::uint64_t> peerHashes;
-    // Requests: the local player's not yet echoed, the peer's not yet applied.
-    std::vector<std::pair<std::uint32_t, Protocol::RequestKind>> ownRequests;
-    std::vector<std::pair<std::uint32_t, Protocol::RequestKind>> peerRequests;
-    std::uint32_t nextRequestId = 1;
+    TurnCheck turns;
+    PressRequests requests;
     std::uint32_t quitAfter = 0;
     bool peerQuit = false;
     std::int64_t lastHeard = 0;
     std::int64_t lastSent = 0;
     std::int64_t lastRenewed = 0;
     std::int64_t createdAt = 0;
-    std::int64_t lastResendAsked = -1000000;
-    std::int64_t lastResendServed = -1000000;
-    std::uint32_t resendAskedFrom = 0;
     bool sentGameMode = false;
 };
