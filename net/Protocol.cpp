@@ -82,6 +82,19 @@ bool ReadCommand(BinaryReader& in, TickCommand& command, std::string& error)
 
 } // namespace
 
+Message Of(MessageType type, std::uint32_t tick)
+{
+    Message m;
+    m.type = type;
+    m.tick = tick;
+    return m;
+}
+
+Role Other(Role role)
+{
+    return role == Role::Host ? Role::Join : Role::Host;
+}
+
 std::vector<std::uint8_t> Encode(const Message& m)
 {
     std::vector<std::uint8_t> bytes;

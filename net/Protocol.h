@@ -100,6 +100,11 @@ struct Message
     std::vector<std::uint8_t> start;
 };
 
+// A message of that type about that tick; its other fields as they start.
+Message Of(MessageType type, std::uint32_t tick = 0);
+// The role of the machine at the other end.
+Role Other(Role role);
+
 std::vector<std::uint8_t> Encode(const Message& message);
 // False with the reason when the bytes are not one well-formed message.
 bool Decode(const std::uint8_t* data, std::size_t size, Message& message, std::string& error);
