@@ -32,8 +32,10 @@ CNetworkWaitBox::CNetworkWaitBox(QWidget* parent, const QString& headingText, co
         invite = new QLineEdit(inviteText, offer);
         invite->setObjectName(QStringLiteral("invite"));
         invite->setReadOnly(true);
+        // The whole invite in sight, from its start.
         invite->setMinimumWidth(invite->fontMetrics().horizontalAdvance(inviteText) +
-                                invite->fontMetrics().averageCharWidth() * 4);
+                                invite->fontMetrics().averageCharWidth() * 8);
+        invite->setCursorPosition(0);
         copy = new QPushButton(QStringLiteral("Copy"), offer);
         copy->setToolTip(QStringLiteral("Copy the invite, to paste it to the other player"));
         // Enter copies; it must not cancel the wait by accident.
