@@ -34,6 +34,7 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     copy = new QPushButton(QStringLiteral("Copy"), this);
     copy->setToolTip(QStringLiteral("Copy the invite, to paste it to the other player"));
     target = new QLineEdit(this);
+    target->setObjectName(QStringLiteral("target"));
     target->setPlaceholderText(QStringLiteral("the host's invite: CODE@ADDRESS"));
     broker = new QLineEdit(settings.Broker(), this);
     broker->setObjectName(QStringLiteral("broker"));
@@ -72,10 +73,11 @@ CNetworkDialog::CNetworkDialog(QWidget* parent, CGameSettings& settings) : QDial
     {
         port->setEnabled(host->isChecked());
         invite->setEnabled(host->isChecked());
-        target->setEnabled(join->isChecked());
         ShowInvite();
     };
     connect(host, &QRadioButton::toggled, this, showChoice);
+    // The invite field takes a paste at once: what is pasted there joins.
+    connect(target, &QLineEdit::textEdited, this, [this] { join->setChecked(true); });
     connect(port, &QSpinBox::valueChanged, this, [this] { ShowInvite(); });
     connect(broker, &QLineEdit::textChanged, this, [this] { ShowInvite(); });
     connect(copy, &QPushButton::clicked, this, [this] { QGuiApplication::clipboard()->setText(invite->text()); });

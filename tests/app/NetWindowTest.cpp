@@ -27,6 +27,7 @@
 #include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,28 @@ TEST(NetworkDialog, ShowsTheInviteToCopyAndHostsWithIt)
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Chosen().Secret(), joiner.Secret());
     EXPECT_EQ(dialog.Chosen().broker, joiner.broker);
+}
+
+// An invite pasted where the dialog asks for it joins, without first
+// choosing Join (the field never sits greyed out).
+TEST(NetworkDialog, PastingAnInviteChoosesJoin)
+{
+    if (!qEnvironmentVariable("JAXO_NET_WINDOW_ROLE").isEmpty())
+        GTEST_SKIP();
+    EnsureApplication();
+    CGameSettings settings;
+    CNetworkDialog dialog(nullptr, settings);
+    auto* target = dialog.findChild<QLineEdit*>(QStringLiteral("target"));
+    ASSERT_TRUE(target);
+    ASSERT_TRUE(target->isEnabled());
+    const QString invite = QString::fromStdString(InviteCode::Random().Text()) + "@127.0.0.1:5000";
+    QGuiApplication::clipboard()->setText(invite);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(target->text(), invite);
+    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Chosen().role, Protocol::Role::Join);
 }
 
 TEST(NetWindow, TwoWindowsPlayAFewTurns)
