@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +110,7 @@ private:
         std::int64_t clockAfter;
     };
 
+    // What arrives from the other machine (LockstepSessionFrames.cpp).
     void OnLink(bool up);
     void OnFrame(const std::uint8_t* data, std::size_t size);
     // A frame from a connection that has not proved itself: only a hello
@@ -133,6 +132,7 @@ private:
     void OnStart(const Protocol::Message& m);
     void OnTick(const Protocol::Message& m);
     void OnTurnHash(std::uint32_t tick, std::uint64_t hash);
+
     // The turn's hashes differ: both machines stop.
     void Disagree(std::uint32_t tick);
     void Send(const Protocol::Message& m);
