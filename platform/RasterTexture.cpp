@@ -151,18 +151,23 @@ const QImage& RasterTexture::ScaledPart(int width, int height, bool mirrorX, boo
 void RasterTexture::MoveWindow(const QRect& part)
 {
     const QRect kept = part & window.part;
-    // A window of the same size is moved in place: fresh pages cost more
-    // than the move itself.
-    const bool inPlace = window.image.size() == part.size() && window.image.format() == window.form.format();
-    QImage fresh;
+    // The pixels stay in one store with rows of a fixed length, moved in
+    // place whatever the part's size: fresh pages cost more than the move.
+    const bool inPlace = part.width() <= window.storeWidth &&
+                         std::size_t(part.height()) * std::size_t(window.storeWidth) <= window.store.size();
+    std::vector<std::uint32_t> fresh;
+    const int width = inPlace ? window.storeWidth : std::max(part.width(), window.storeWidth);
     if (!inPlace)
     {
-        fresh = QImage(part.size(), window.form.format());
+        const std::size_t rows = window.storeWidth > 0 ? window.store.size() / std::size_t(window.storeWidth) : 0;
+        fresh.resize(std::size_t(width) * std::max(std::size_t(part.height()), rows));
     }
-    QImage& next = inPlace ? window.image : fresh;
-    uchar* bits = next.bits();
-    const uchar* old = inPlace ? bits : window.image.constBits();
-    const auto stride = std::size_t(next.bytesPerLine());
+    std::uint32_t* const base = inPlace ? window.store.data() : fresh.data();
+    const auto stride = std::size_t(width) * 4;
+    QImage next(reinterpret_cast<uchar*>(base), part.width(), part.height(), qsizetype(stride),
+                window.form.format());
+    auto* bits = reinterpret_cast<uchar*>(base);
+    const uchar* old = window.image.constBits();
     const auto oldStride = std::size_t(window.image.bytesPerLine());
     // Rows are taken from below when the window moves down, from above
     // when it moves up, so none is written before it is read.
@@ -186,7 +191,9 @@ void RasterTexture::MoveWindow(const QRect& part)
     }
     if (!inPlace)
     {
-        window.image = std::move(fresh);
+        window.store.swap(fresh);
+        window.storeWidth = width;
     }
+    window.image = next;
     window.part = part;
 }
