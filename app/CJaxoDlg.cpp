@@ -398,7 +398,8 @@ void CJaxoDlg::ShowNetworkWait()
     const QString invite = hosting ? network->InviteText() : QString();
     if (hosting)
         std::fprintf(stderr, "jaxo: invite %s\n", qPrintable(invite));
-    const QString heading = hosting ? QStringLiteral("Waiting for Player 2.") : QStringLiteral("Connecting.");
+    const QString heading =
+        hosting ? QStringLiteral("Waiting for Player 2.") : QStringLiteral("Connecting to Player 1.");
     auto* box = new CNetworkWaitBox(this, heading, invite, hosting ? network->Addresses().mid(1) : QStringList());
     connect(box, &QDialog::rejected, this,
             [this]

@@ -18,6 +18,7 @@ CNetworkWaitBox::CNetworkWaitBox(QWidget* parent, const QString& headingText, co
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     heading = new QLabel(headingText, this);
+    heading->setObjectName(QStringLiteral("heading"));
     heading->setWordWrap(true);
     heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(heading);
@@ -76,6 +77,8 @@ void CNetworkWaitBox::ShowFailure(const QString& reason)
     cancel->setText(QStringLiteral("Close"));
     cancel->setDefault(true);
     cancel->setFocus();
+    // Grown to the reason: the box keeps the size it was shown at otherwise.
+    adjustSize();
 }
 
 void CNetworkWaitBox::Copy()

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -159,6 +160,28 @@ TEST(NetworkWait, CancelStopsWaiting)
     EXPECT_EQ(host.dialog.Network(), nullptr);
     QTcpServer again;
     EXPECT_TRUE(again.listen(QHostAddress::Any, host.port)) << again.errorString().toStdString();
+}
+
+// A match that cannot begin leaves its reason in the box, in full, and Close.
+TEST(NetworkWait, TheReasonAMatchCouldNotBeginShowsWhole)
+{
+    EnsureApplication();
+    QPointer<CNetworkWaitBox> box =
+        new CNetworkWaitBox(nullptr, QStringLiteral("Connecting to Player 1."), {}, {});
+    box->show();
+    QCoreApplication::processEvents();
+    const QString reason = QStringLiteral("no match with the host after 60 s");
+    box->ShowFailure(reason);
+    QCoreApplication::processEvents();
+    auto* heading = box->findChild<QLabel*>(QStringLiteral("heading"));
+    ASSERT_TRUE(heading);
+    EXPECT_TRUE(heading->text().endsWith(reason));
+    EXPECT_GE(heading->height(), heading->heightForWidth(heading->width()));
+    QPushButton* close = Button(*box, QStringLiteral("Close"));
+    ASSERT_TRUE(close);
+    close->click();
+    Wait(2000, [&] { return !box; });
+    EXPECT_FALSE(box);
 }
 
 } // namespace
