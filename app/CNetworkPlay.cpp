@@ -38,6 +38,11 @@ CNetworkPlay::CNetworkPlay(NetworkWindow networkWindow, ConnectionPlan connectio
     {
         OnEnded();
     };
+    dueTicks = std::make_unique<DueTicks>(*session);
+    session->onArrival = [this](std::uint32_t)
+    {
+        dueTicks->Arm();
+    };
     // The host's player pressed Start to get here: the match begins when the
     // other player arrives.
     startPending = plan.role == Protocol::Role::Host;
@@ -45,6 +50,7 @@ CNetworkPlay::CNetworkPlay(NetworkWindow networkWindow, ConnectionPlan connectio
 
 CNetworkPlay::~CNetworkPlay()
 {
+    dueTicks.reset();
     session.reset();
     transport.reset();
 }
@@ -71,6 +77,7 @@ void CNetworkPlay::PlayTick()
         session->Press(Protocol::RequestKind::StartReset);
     }
     session->Pump(static_cast<std::int32_t>(std::clamp<qint64>(elapsed, 1, kLongestTick)), this);
+    dueTicks->Arm();
     const QString status = StatusLine();
     if (status != shownStatus)
     {

@@ -2,6 +2,7 @@
 
 #include "CommandSource.h"
 #include "ConnectionPlan.h"
+#include "DueTicks.h"
 #include "LockstepSession.h"
 #include "LockstepWorld.h"
 
@@ -76,6 +77,7 @@ private:
     LockstepWorld game;
     std::unique_ptr<Transport> transport;
     std::unique_ptr<LockstepSession> session;
+    std::unique_ptr<DueTicks> dueTicks;
     QString ownName;
     QElapsedTimer sinceTick;
     QString shownStatus;

@@ -28,7 +28,10 @@ void Discard(QTcpSocket* s, QObject* context)
 } // namespace
 
 DirectTransport::DirectTransport(bool hosting, QString host, std::uint16_t port)
-    : hosting(hosting), host(std::move(host)), port(port), reader(Envelope::kMaxBytes)
+    : hosting(hosting), host(std::move(host)), port(port), reader(Envelope::kMaxBytes),
+      lane({[this](const std::uint8_t* data, std::size_t size)
+            { return Up() && handlers.copy && handlers.copy(data, size); },
+            [this](const std::string& line) { Log(line); }})
 {
     retry.setSingleShot(true);
     retry.setInterval(kRetryMilliseconds);
@@ -71,8 +74,12 @@ DirectTransport::~DirectTransport()
 
 bool DirectTransport::Open(std::string& error)
 {
+    std::string laneError;
     if (!hosting)
     {
+        // Without copies the link still works, only slower on a lossy path.
+        if (!lane.Bind(0, laneError))
+            Log(laneError);
         Connect();
         return true;
     }
@@ -83,6 +90,8 @@ bool DirectTransport::Open(std::string& error)
         return false;
     }
     port = server->serverPort();
+    if (!lane.Bind(port, laneError))
+        Log(laneError);
     QObject::connect(server, &QTcpServer::newConnection, &context, [this] { Accept(); });
     sweep.start();
     return true;
@@ -232,6 +241,7 @@ void DirectTransport::Connect()
                      [this, s]
                      {
                          TuneForTicks(static_cast<int>(s->socketDescriptor()));
+                         lane.Follow(s->peerAddress(), s->peerPort());
                          if (handlers.link)
                              handlers.link(true);
                      });
@@ -264,6 +274,9 @@ void DirectTransport::Adopt(QTcpSocket* s)
     reader = FrameReader(Envelope::kMaxBytes);
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     TuneForTicks(static_cast<int>(s->socketDescriptor()));
+    // The host's seat: its copies come from the address it connected from.
+    if (hosting)
+        lane.Follow(s->peerAddress(), 0);
     QObject::connect(s, &QTcpSocket::readyRead, &context, [this] { OnReadable(); });
     QObject::connect(s, &QTcpSocket::disconnected, &context, [this] { OnDisconnected(); });
 }
@@ -274,6 +287,7 @@ void DirectTransport::Release()
         return;
     Discard(socket, &context);
     socket = nullptr;
+    lane.Follow({}, 0);
 }
 
 void DirectTransport::OnDisconnected()
@@ -284,6 +298,7 @@ void DirectTransport::OnDisconnected()
     socket->abort();
     socket->deleteLater();
     socket = nullptr;
+    lane.Follow({}, 0);
     if (handlers.link)
         handlers.link(false);
     if (!hosting)
@@ -333,6 +348,17 @@ void DirectTransport::Send(const std::vector<std::uint8_t>& frame)
     FrameReader::Write(frame, bytes);
     socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     bytesSent += bytes.size();
+    lane.Add(frame);
+}
+
+std::uint64_t DirectTransport::BytesSent() const
+{
+    return bytesSent + lane.BytesSent();
+}
+
+std::uint64_t DirectTransport::BytesReceived() const
+{
+    return bytesReceived + lane.BytesReceived();
 }
 
 bool DirectTransport::Up() const

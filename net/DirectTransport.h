@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatagramLane.h"
 #include "FrameReader.h"
 #include "Transport.h"
 
@@ -21,7 +22,8 @@ class QTcpSocket;
 // and connects again whenever the link drops until it is closed. The host
 // listens: a new connection waits until its frames prove it (the handlers'
 // vet) and then takes the one seat; a few may wait at once, each for a few
-// seconds, so no stranger holds the port.
+// seconds, so no stranger holds the port. Beside the connection, copies of
+// the newest frames go as datagrams on the same port number (DatagramLane).
 class DirectTransport : public Transport
 {
 public:
@@ -44,6 +46,8 @@ public:
     void Send(const std::vector<std::uint8_t>& frame) override;
     bool Up() const override;
     void Renew() override;
+    std::uint64_t BytesSent() const override;
+    std::uint64_t BytesReceived() const override;
     std::uint16_t Port() const { return port; }
     // Connections waiting to prove themselves now (the host's).
     std::size_t Waiting() const { return waiting.size(); }
@@ -82,4 +86,5 @@ private:
     QTimer sweep;
     FrameReader reader;
     std::vector<std::unique_ptr<Candidate>> waiting;
+    DatagramLane lane;
 };

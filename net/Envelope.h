@@ -37,13 +37,16 @@ public:
     // a copy of one of our peer's frames never is.
     bool Check(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message, bool& fresh,
                std::string& error) const;
+    // As Check, with the frame's number and nothing compared.
+    bool Read(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
+              std::uint64_t& number, std::string& error) const;
+    // The newest frame's number opened so far.
+    std::uint64_t LastOpened() const { return lastOpened; }
     // A new peer: numbering starts over (before a match, never during one).
     void ForgetPeer() { lastOpened = 0; }
 
 private:
     std::vector<std::uint8_t> Mac(const std::uint8_t* data, std::size_t size) const;
-    bool Read(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& message,
-              std::uint64_t& number, std::string& error) const;
 
     std::vector<std::uint8_t> secret;
     Protocol::Role self;

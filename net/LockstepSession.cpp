@@ -38,7 +38,8 @@ LockstepSession::LockstepSession(LockstepGame& game, Transport& transport, Optio
                            [this](bool up) { OnLink(up); },
                            [this](const std::string& line) { summary.Add(line, Now()); },
                            [this](const std::string& reason) { End(reason); },
-                           [this](const std::uint8_t* data, std::size_t size) { return Vet(data, size); }});
+                           [this](const std::uint8_t* data, std::size_t size) { return Vet(data, size); },
+                           [this](const std::uint8_t* data, std::size_t size) { return OnCopy(data, size); }});
     game.UseStartTimes([this] { return startTime + clock / 1000; });
     lastHeard = Now();
     createdAt = lastHeard;
@@ -265,6 +266,20 @@ void LockstepSession::Pump(std::int32_t ms, CommandSource* local)
     }
     if (phase == Phase::Playing && Now() - lastSent >= kHeartbeatMs)
         Send(Of(MessageType::Heartbeat, played));
+}
+
+void LockstepSession::PlayArrived()
+{
+    if (phase != Phase::Ended && started && !OurTurn())
+        PlayDue();
+}
+
+std::int64_t LockstepSession::MsUntilDue() const
+{
+    if (queue.empty() || phase == Phase::Ended || !started || OurTurn())
+        return -1;
+    const std::int64_t upTo = buffer.PlayableUpTo(Now());
+    return upTo >= queue.front().clockAfter ? 0 : queue.front().clockAfter - upTo;
 }
 
 void LockstepSession::PlayDue()

@@ -71,6 +71,13 @@ public:
     // Plays the ticks that are due; when this machine sequences, asks local
     // for its player's input and plays one tick of ms.
     void Pump(std::int32_t ms, CommandSource* local);
+    // Plays the other machine's ticks that are due by now, between two
+    // Pumps: a driver that calls it when MsUntilDue says spares them the
+    // wait for its next timer tick. Never sequences.
+    void PlayArrived();
+    // Until the other machine's next queued tick may be played (ms; -1:
+    // none is queued).
+    std::int64_t MsUntilDue() const;
     // The local player pressed Pause or Start/Reset.
     void Press(Protocol::RequestKind kind);
     // The local player leaves: the other machine is told.
@@ -113,6 +120,13 @@ private:
     // What arrives from the other machine (LockstepSessionFrames.cpp).
     void OnLink(bool up);
     void OnFrame(const std::uint8_t* data, std::size_t size);
+    // Opens a frame of the peer's, from the stream or a copy, and acts on it.
+    void Take(const std::uint8_t* data, std::size_t size);
+    // A copy of one of the peer's frames from beside the stream: read only
+    // when it is the very next frame, so what the session reads keeps the
+    // stream's order, and only for messages that may come twice harmlessly.
+    // True when it is the peer's and as new as the newest it sent.
+    bool OnCopy(const std::uint8_t* data, std::size_t size);
     // A frame from a connection that has not proved itself: only a hello
     // signed with the secret and newer than any opened before, from our peer
     // (or, before we have one, from whoever holds the secret), wins it the
@@ -127,6 +141,8 @@ private:
     // Our turn here, but the other machine has played past us: this machine
     // restarted and plays the match again up to where the other is.
     bool CatchingUp() const { return Sequencing() && peerPlayed > played; }
+    // This machine plays its own player's ticks now.
+    bool OurTurn() const { return Sequencing() && !CatchingUp(); }
     void OnMessage(const Protocol::Message& m);
     void OnHello(const Protocol::Message& m);
     void OnStart(const Protocol::Message& m);
@@ -187,4 +203,7 @@ private:
     std::int64_t lastRenewed = 0;
     std::int64_t createdAt = 0;
     bool sentGameMode = false;
+    // The newest frame the stream itself brought: past it, frames read
+    // already as copies come again, and are no news.
+    std::uint64_t streamNewest = 0;
 };

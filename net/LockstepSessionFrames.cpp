@@ -84,6 +84,46 @@ void LockstepSession::OnFrame(const std::uint8_t* data, std::size_t size)
     if (phase == Phase::Ended)
         return;
     std::vector<std::uint8_t> bytes;
+    std::uint64_t number = 0;
+    std::string error;
+    if (envelope.Read(data, size, bytes, number, error) && number > streamNewest)
+    {
+        streamNewest = number;
+        if (number <= envelope.LastOpened())
+            return;
+    }
+    Take(data, size);
+}
+
+bool LockstepSession::OnCopy(const std::uint8_t* data, std::size_t size)
+{
+    if (phase == Phase::Ended || !started || peerId == 0)
+        return false;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t number = 0;
+    std::string error;
+    Message m;
+    if (!envelope.Read(data, size, bytes, number, error))
+    {
+        Drop("a copy: " + error);
+        return false;
+    }
+    const std::uint64_t last = envelope.LastOpened();
+    // A hello, the start and the endings change who plays or whether: they
+    // come by the stream alone.
+    if (number == last + 1 && Decode(bytes.data(), bytes.size(), m, error) &&
+        (m.type == MessageType::Tick || m.type == MessageType::TurnHash || m.type == MessageType::Echo ||
+         m.type == MessageType::Request || m.type == MessageType::ResendFrom ||
+         m.type == MessageType::Heartbeat))
+        Take(data, size);
+    // Copies of frames already read, and those the stream must bring
+    // first, are dropped without a word: most copies are one or the other.
+    return number >= last;
+}
+
+void LockstepSession::Take(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes;
     std::string error;
     if (!envelope.Open(data, size, bytes, error))
     {

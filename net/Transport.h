@@ -44,6 +44,11 @@ public:
         // asks this about each frame of one that has not proved itself;
         // empty: every connection is accepted.
         std::function<Verdict(const std::uint8_t* data, std::size_t size)> vet;
+        // A copy of a frame that came beside the ordered stream (a
+        // datagram): it may be lost, come twice or early. True when it was
+        // the peer's own and as new as the newest it sent, so copies back go
+        // where it came from.
+        std::function<bool(const std::uint8_t* data, std::size_t size)> copy;
     };
 
     virtual ~Transport() = default;
@@ -58,8 +63,8 @@ public:
     // outward drops it and connects anew; one that listens waits for that.
     virtual void Renew() {}
     // Bytes sent and received so far, headers included where we see them.
-    std::uint64_t BytesSent() const { return bytesSent; }
-    std::uint64_t BytesReceived() const { return bytesReceived; }
+    virtual std::uint64_t BytesSent() const { return bytesSent; }
+    virtual std::uint64_t BytesReceived() const { return bytesReceived; }
 
 protected:
     void Log(const std::string& line) const

@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,26 @@ struct Stranger
 
     QTcpSocket socket;
     FrameReader reader{Envelope::kMaxBytes};
+};
+
+// A stranger's datagrams to the host's port, from the joiner's address.
+struct DatagramStranger
+{
+    explicit DatagramStranger(std::uint16_t port) : port(port) { socket.bind(QHostAddress::LocalHost, 0); }
+    void Send(const std::vector<std::uint8_t>& bytes)
+    {
+        socket.writeDatagram(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()),
+                             QHostAddress::LocalHost, port);
+    }
+    // The host sent it nothing (its copies go to the joiner alone).
+    bool Unanswered()
+    {
+        Spin([] { return false; }, 1500);
+        return !socket.hasPendingDatagrams();
+    }
+
+    std::uint16_t port;
+    QUdpSocket socket;
 };
 
 // A match through a link that is closed or drops everything for a while:
@@ -278,6 +299,45 @@ TEST(HostileDirectPeers, NeitherTakeTheSeatNorStopTheMatch)
                  many.back()->connectToHost(QHostAddress::LocalHost, port);
              }
              Spin([] { return false; }, 2000);
+         }},
+        {"a flood of garbage datagrams",
+         [&]
+         {
+             DatagramStranger s(port);
+             for (int i = 0; i < 5000; ++i)
+                 s.Send(random(100 + i % 900));
+             EXPECT_TRUE(s.Unanswered());
+         }},
+        {"datagrams signed without the secret",
+         [&]
+         {
+             DatagramStranger s(port);
+             Protocol::Message beat;
+             beat.type = Protocol::MessageType::Heartbeat;
+             Envelope seal(wrongKey, Protocol::Role::Join, 1ull << 60);
+             std::vector<std::uint8_t> bytes;
+             FrameReader::Write(seal.Seal(Protocol::Encode(beat)), bytes);
+             for (int i = 0; i < 50; ++i)
+                 s.Send(bytes);
+             EXPECT_TRUE(s.Unanswered());
+         }},
+        {"the joiner's own frames sent again as datagrams",
+         [&]
+         {
+             ASSERT_FALSE(proxy.fromJoiner.isEmpty());
+             DatagramStranger s(port);
+             FrameReader reader(Envelope::kMaxBytes);
+             reader.Feed(
+                 reinterpret_cast<const std::uint8_t*>(proxy.fromJoiner.constData()),
+                 static_cast<std::size_t>(proxy.fromJoiner.size()),
+                 [&](const std::uint8_t* data, std::size_t size)
+                 {
+                     std::vector<std::uint8_t> datagram;
+                     FrameReader::Write({data, data + size}, datagram);
+                     s.Send(datagram);
+                 },
+                 [](const std::string&) {});
+             EXPECT_TRUE(s.Unanswered());
          }},
         {"a stranger as the joiner's connection closes",
          [&]

@@ -28,6 +28,11 @@ public:
             handlers.received(frame.data(), frame.size());
     }
 
+    bool Copy(const std::vector<std::uint8_t>& frame)
+    {
+        return handlers.copy && handlers.copy(frame.data(), frame.size());
+    }
+
 private:
     FakeLink& link;
     int side;
@@ -97,6 +102,11 @@ void FakeLink::Queue(int from, const std::vector<std::uint8_t>& bytes)
 void FakeLink::Inject(int side, std::vector<std::uint8_t> frame)
 {
     towards[side].push_back({now, order++, std::move(frame)});
+}
+
+bool FakeLink::Copy(int side, const std::vector<std::uint8_t>& frame)
+{
+    return ends[side]->Copy(frame);
 }
 
 std::vector<std::vector<std::uint8_t>> FakeLink::InFlight(int side) const

@@ -39,6 +39,9 @@ public:
     void Lose(int side) { towards[side].clear(); }
     // A frame put on the wire to side as if from the other end.
     void Inject(int side, std::vector<std::uint8_t> frame);
+    // A copy of a frame handed to side beside the stream, as a datagram
+    // would; what its copy handler answers.
+    bool Copy(int side, const std::vector<std::uint8_t>& frame);
     // Hands each side the frames due by now.
     void Deliver(std::int64_t now);
     // Frames in flight towards side (the fuzzer copies them).

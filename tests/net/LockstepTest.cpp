@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ namespace
 {
 
 constexpr std::uint64_t kGolden = 0x600d;
+constexpr std::int64_t kMatchLimitMs = 20 * 60 * 1000;
 
 struct Side
 {
@@ -136,6 +138,19 @@ protected:
         Run(limitMs, [] {});
     }
 
+    // Until the host sequences a running match the joiner has played a while of.
+    void RunToTheHostsTurn()
+    {
+        for (; now < kMatchLimitMs; now += 25)
+        {
+            Host().session.Pump(25, &Host().computer);
+            Join().session.Pump(25, &Join().computer);
+            link.Deliver(now);
+            if (Host().session.Sequencing() && Host().world.MatchRunning() && Join().session.TicksPlayed() > 40)
+                return;
+        }
+    }
+
     void ExpectSameVerifiedReplays()
     {
         ASSERT_EQ(Host().finished.size(), 1u) << Host().ended;
@@ -156,8 +171,6 @@ protected:
     LockstepSession::Options options[2] = {Defaults(), Defaults()};
     std::unique_ptr<Side> sides[2];
 };
-
-constexpr std::int64_t kMatchLimitMs = 20 * 60 * 1000;
 
 TEST_F(Lockstep, WholeMatchesThroughAFaultyLinkGiveOneVerifiedReplay)
 {
@@ -669,6 +682,117 @@ TEST_F(Lockstep, PassivePauseIsARequestAndQuitTellsTheOtherSide)
     sides[0].reset();
     Run(now + 2000);
     EXPECT_EQ(Join().ended, "Player 1 left");
+}
+
+// Copies of the host's frames beside the stream (as datagrams carry them)
+// play its ticks while the stream is held up, but only as the stream's very
+// next frames: one from ahead, a damaged one, or a leaving that only the
+// stream may bring is not read. When the stream comes, what was read as a
+// copy is dropped without a word, and the match ends as one replay.
+TEST_F(Lockstep, CopiesBesideTheStreamPlayOnlyInTheStreamsOrder)
+{
+    // The host's next frame on the wire, and a leaving numbered as it is.
+    const auto quitInItsPlace = [this](const std::vector<std::vector<std::uint8_t>>& frames)
+    {
+        BinaryReader in(frames.front().data(), frames.front().size());
+        in.U8();
+        Protocol::Message quit;
+        quit.type = Protocol::MessageType::Quit;
+        quit.reason = static_cast<std::uint8_t>(Protocol::QuitReason::Left);
+        Envelope forger(options[0].secret, Role::Host, in.Varint());
+        return std::vector<std::vector<std::uint8_t>>{forger.Seal(Protocol::Encode(quit))};
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<std::vector<std::vector<std::uint8_t>>(std::vector<std::vector<std::uint8_t>>)> copies;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"the frames in flight", [](auto frames) { return frames; }, true},
+        {"all but the next",
+         [](auto frames)
+         {
+             frames.erase(frames.begin());
+             return frames;
+         },
+         false},
+        {"damaged",
+         [](auto frames)
+         {
+             for (auto& f : frames)
+                 f.back() ^= 1;
+             return frames;
+         },
+         false},
+        {"a leaving in the next frame's place", quitInItsPlace, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sides[0].reset();
+        sides[1].reset();
+        Make();
+        RunToTheHostsTurn();
+        const std::uint32_t before = Join().session.TicksPlayed();
+        // Shorter than the silence that pauses the match.
+        const std::int64_t until = now + 1500;
+        link.Stall(now, until);
+        for (; now < until; now += 25)
+        {
+            Host().session.Pump(25, &Host().computer);
+            Join().session.Pump(25, &Join().computer);
+            const std::vector<std::vector<std::uint8_t>> inFlight = link.InFlight(1);
+            if (!inFlight.empty())
+                for (const auto& copy : c.copies(inFlight))
+                    link.Copy(1, copy);
+        }
+        const std::uint32_t during = Join().session.TicksPlayed() - before;
+        if (c.plays)
+            EXPECT_GT(during, 40u);
+        else
+            EXPECT_LT(during, 8u);
+        Run(kMatchLimitMs + now);
+        ExpectSameVerifiedReplays();
+        EXPECT_EQ(std::count_if(Join().log.begin(), Join().log.end(),
+                                [](const std::string& line)
+                                { return line.find("old or a duplicate") != std::string::npos; }),
+                  0);
+    }
+}
+
+// Between two of its pumps the passive side plays the other machine's ticks
+// as they fall due, and none while the turn is its own.
+TEST_F(Lockstep, ThePassiveSidePlaysTicksAsTheyFallDueBetweenPumps)
+{
+    Make();
+    RunToTheHostsTurn();
+    ASSERT_TRUE(Host().session.Sequencing());
+    const std::uint32_t before = Join().session.TicksPlayed();
+    std::uint32_t behind = 0;
+    for (int step = 0; step < 40 && Host().session.Sequencing(); ++step)
+    {
+        now += 25;
+        Host().session.Pump(25, &Host().computer);
+        link.Deliver(now);
+        for (int n = 0; n < 100 && Join().session.MsUntilDue() == 0; ++n)
+            Join().session.PlayArrived();
+        behind = std::max(behind, Host().session.TicksPlayed() - Join().session.TicksPlayed());
+    }
+    EXPECT_GT(Join().session.TicksPlayed(), before + 20);
+    // The buffer's wait, in ticks, and the link's delay.
+    EXPECT_LE(behind, static_cast<std::uint32_t>(Join().session.BufferDelay() / 25 + 2));
+    Run(now + kMatchLimitMs,
+        [&]
+        {
+        if (!Join().session.Sequencing())
+            return;
+        const std::uint32_t played = Join().session.TicksPlayed();
+        EXPECT_EQ(Join().session.MsUntilDue(), -1);
+        Join().session.PlayArrived();
+        EXPECT_EQ(Join().session.TicksPlayed(), played);
+    });
+    ExpectSameVerifiedReplays();
 }
 
 } // namespace

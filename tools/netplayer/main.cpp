@@ -19,6 +19,7 @@
 // Exit status: 0 when the match ended and its replay was saved, 1 when the
 // session ended otherwise, 2 for a bad command line.
 #include "ConnectionPlan.h"
+#include "DueTicks.h"
 #include "CGameInput.h"
 #include "CGameWorld.h"
 #include "CRandom.h"
@@ -275,11 +276,13 @@ int main(int argc, char** argv)
                 save(record);
             QTimer::singleShot(200, &app, [&app] { app.quit(); });
         };
-        if (tickLog)
-            session.onArrival = [tickLog](std::uint32_t tick)
-            {
+        DueTicks dueTicks(session);
+        session.onArrival = [tickLog, &dueTicks](std::uint32_t tick)
+        {
+            if (tickLog)
                 std::fprintf(tickLog, "%u a %lld\n", tick, static_cast<long long>(MonotonicMicroseconds()));
-            };
+            dueTicks.Arm();
+        };
         if (tickLog)
             session.onTick = [tickLog](std::uint32_t tick, bool sequenced)
             {
@@ -312,6 +315,7 @@ int main(int argc, char** argv)
                              else if (realTime)
                                  sinceTick.start();
                              session.Pump(ms, &computer);
+                             dueTicks.Arm();
                              // Stays until the other machine has seen the end too
                              // (or for ten seconds), so it is not left waiting.
                              if (over && !leaving &&
