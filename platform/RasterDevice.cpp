@@ -673,7 +673,21 @@ void RasterDevice::UnbindTexture(int stage)
 
 std::shared_ptr<TextFont> RasterDevice::CreateFont(int pixelHeight, int weight, const std::wstring& face)
 {
-    return std::make_shared<GlFont>(pixelHeight, weight, face);
+    // Texts of two sizes take turns every frame, and a font is slow to
+    // resolve and measure: each one made is kept, as fonts never change.
+    const auto kept = std::find_if(fonts.begin(), fonts.end(),
+                                   [&](const KeptFont& f)
+                                   { return f.height == pixelHeight && f.weight == weight && f.face == face; });
+    if (kept != fonts.end())
+    {
+        return kept->font;
+    }
+    if (fonts.size() == maxFonts)
+    {
+        fonts.erase(fonts.begin());
+    }
+    fonts.push_back({pixelHeight, weight, face, std::make_shared<GlFont>(pixelHeight, weight, face)});
+    return fonts.back().font;
 }
 
 void RasterDevice::DrawText(const TextFont& font, const std::wstring& string, const PixelRect& rect,

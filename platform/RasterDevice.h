@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class GlFont;
 class QImage;
 class QPainter;
 class QRect;
@@ -79,6 +80,16 @@ private:
     QRect ScreenBounds(int count) const;
 
     static constexpr int stageCount = 8;
+    // Fonts kept at most: the game draws texts in a handful of sizes.
+    static constexpr std::size_t maxFonts = 16;
+
+    struct KeptFont
+    {
+        int height = 0;
+        int weight = 0;
+        std::wstring face;
+        std::shared_ptr<GlFont> font;
+    };
 
     // Position mapped by world, view and projection into target pixels.
     QPointF ToPixels(float x, float y, float z) const;
@@ -109,6 +120,7 @@ private:
     bool pointSprites = false;
     std::array<std::shared_ptr<DeviceTexture>, stageCount> textures;
     std::unique_ptr<TextRasterizer<QImage>> text;
+    std::vector<KeptFont> fonts;
     // Reused by every draw, so drawing allocates nothing once warm.
     std::vector<ScreenVertex> screen;
     std::vector<QLineF> lines;

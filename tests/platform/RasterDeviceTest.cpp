@@ -368,6 +368,21 @@ TEST_F(RasterDeviceTest, TextIsTheSharedRasterisationPlacedInItsBand)
     EXPECT_GT(lit, 100);
 }
 
+// Texts of two sizes take turns: a font asked for again is the one made
+// before, and other parameters make another.
+TEST_F(RasterDeviceTest, AFontAskedForAgainIsTheOneMadeBefore)
+{
+    const auto large = device->CreateFont(40, 700, L"Rockwell");
+    const auto small = device->CreateFont(20, 700, L"Rockwell");
+    ASSERT_TRUE(large && small);
+    EXPECT_EQ(device->CreateFont(40, 700, L"Rockwell"), large);
+    EXPECT_EQ(device->CreateFont(20, 700, L"Rockwell"), small);
+    EXPECT_NE(small, large);
+    EXPECT_EQ(small->PixelHeight(), 20);
+    EXPECT_NE(device->CreateFont(40, 400, L"Rockwell"), large);
+    EXPECT_NE(device->CreateFont(40, 700, L"Courier"), large);
+}
+
 TEST_F(RasterDeviceTest, WindowsGetEachFrameAndKeepItWhileTheNextIsDrawn)
 {
     class Sink : public QWidget, public FrameSink
