@@ -374,6 +374,13 @@ bool CJaxoDlg::StartNetwork(const ConnectionPlan& plan, std::string& error)
     computer.reset();
     const NetworkWindow own{world, input, recorder, [this] { keyboard.Read(); },
                              [this](TickCommand& command) { CollectInput(command); }};
+    // No tick follows the hero while the link waits: a window started by the
+    // command line would show the level's middle until the match begins.
+    if (world.state == GameState::Idle)
+    {
+        world.CloseUpOnActiveHero();
+        world.ClampEditorView();
+    }
     network = std::make_unique<CNetworkPlay>(own, plan, settings.PlayerName(), GoldenHash());
     if (!network->Open(error))
     {

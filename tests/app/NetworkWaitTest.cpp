@@ -162,6 +162,23 @@ TEST(NetworkWait, CancelStopsWaiting)
     EXPECT_TRUE(again.listen(QHostAddress::Any, host.port)) << again.errorString().toStdString();
 }
 
+// Started before the window ever ticked (as from the command line), the
+// close-up shows player 1 while the link waits, not the level's middle.
+TEST(NetworkWait, TheCloseUpShowsPlayerOneWhileWaiting)
+{
+    EnsureApplication();
+    WaitingHost host;
+    const HZR_BoundingBox& closeUp = host.world.editorViewBox;
+    const HZR_BoundingBox& level = host.world.worldViewBox;
+    const Vec3 hero = host.world.hero1->GetWorldPosition();
+    EXPECT_TRUE(closeUp.ContainsPoint(hero.x, hero.y, closeUp.min.z));
+    // Within the level: nothing past its edge shows.
+    EXPECT_GE(closeUp.min.x, level.min.x);
+    EXPECT_GE(closeUp.min.y, level.min.y);
+    EXPECT_LE(closeUp.max.x, level.max.x);
+    EXPECT_LE(closeUp.max.y, level.max.y);
+}
+
 // A match that cannot begin leaves its reason in the box, in full, and Close.
 TEST(NetworkWait, TheReasonAMatchCouldNotBeginShowsWhole)
 {
