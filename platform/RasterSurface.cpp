@@ -73,16 +73,25 @@ const QImage& RasterSurface::Flip()
     // Both images over the same still layer differ only where either
     // image's moving part lies.
     const int before = presented;
-    changed.clear();
+    candidates.clear();
     if (before < 0 || before == current || imageGeneration[std::size_t(current)] == 0 ||
         imageGeneration[std::size_t(current)] != imageGeneration[std::size_t(before)])
     {
-        changed.push_back(images[current].rect());
+        candidates.push_back(images[current].rect());
     }
     else
     {
-        changed = damage[std::size_t(current)];
-        changed.insert(changed.end(), damage[std::size_t(before)].begin(), damage[std::size_t(before)].end());
+        candidates = damage[std::size_t(current)];
+        candidates.insert(candidates.end(), damage[std::size_t(before)].begin(), damage[std::size_t(before)].end());
+    }
+    // Of those, only the pixels that differ from the frame shown now.
+    if (before < 0 || before == current)
+    {
+        changed = candidates;
+    }
+    else
+    {
+        changed = changedTiles.Between(images[current], images[before], candidates);
     }
     presented = current;
     current = 1 - current;

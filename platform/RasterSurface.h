@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangedTiles.h"
 #include "RenderDevice.h"
 
 #include <QImage>
@@ -85,5 +86,8 @@ private:
     // Where the last moving part drawn into each image lies.
     std::array<std::vector<QRect>, 2> damage;
     std::vector<QRect> frameDamage;
+    // Where the frame being handed out may differ from the one before it.
+    std::vector<QRect> candidates;
+    ChangedTiles changedTiles;
     std::vector<QRect> changed;
 };

@@ -2,9 +2,12 @@
 #include "HZRMFC_UIWindow.h"
 #include "HZR_IWindowHandler.h"
 #include "MessageBox.h"
+#include "RasterSurface.h"
 #include "WindowRef.h"
 
 #include <QGroupBox>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -201,6 +204,35 @@ TEST_F(UIWindowTest, PaintDrawsOnlyWhenNotSuppressed)
         log.clear();
         painted.repaint();
         EXPECT_EQ(log.empty(), suppress) << suppress;
+    }
+}
+// What the window system shows is each frame handed over, whole, though only
+// the parts that differ from the frame before are painted and sent: a thing
+// moving over a still picture, a frame that changes nothing, a scrolled one.
+TEST_F(UIWindowTest, TheScreenShowsEveryFrameThoughOnlyChangesAreSent)
+{
+    Host();
+    RasterSurface surface(200, 100);
+    const auto draw = [&](int frame)
+    {
+        QPainter& painter = surface.Painter();
+        const int scroll = frame < 4 ? 0 : frame - 3;
+        for (int x = 0; x < 200; x += 10)
+        {
+            painter.fillRect(x - scroll, 0, 10, 100, QColor::fromHsv(x % 360, 200, 150));
+        }
+        painter.fillRect(frame < 3 ? 20 + 25 * frame : 70, 40, 18, 12, Qt::yellow);
+    };
+    for (int frame = 0; frame < 7; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        draw(frame);
+        const QImage& shown = surface.Flip();
+        window.ShowFrameParts(shown, surface.Changed());
+        QCoreApplication::processEvents();
+        const QImage screen =
+            window.screen()->grabWindow(parent.winId(), 20, 30, 200, 100).toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(screen == shown);
     }
 }
 } // namespace
