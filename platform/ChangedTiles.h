@@ -19,7 +19,7 @@ public:
     static constexpr int tile = 16;
     // Parts beyond this are joined: each part costs the window system a
     // request of its own.
-    static constexpr std::size_t maxParts = 24;
+    static constexpr std::size_t maxParts = 12;
 
     // The parts of `now` that differ from `before` within the candidate
     // rectangles (pixels outside them are known to be equal); every

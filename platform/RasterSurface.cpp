@@ -84,8 +84,10 @@ const QImage& RasterSurface::Flip()
         candidates = damage[std::size_t(current)];
         candidates.insert(candidates.end(), damage[std::size_t(before)].begin(), damage[std::size_t(before)].end());
     }
-    // Of those, only the pixels that differ from the frame shown now.
-    if (before < 0 || before == current)
+    // Of those, only the pixels that differ from the frame shown now. A
+    // still part drawn anew each frame (a close-up following its hero)
+    // changes nearly everywhere: comparing would cost more than it saves.
+    if (before < 0 || before == current || imageGeneration[std::size_t(current)] == 0)
     {
         changed = candidates;
     }

@@ -208,31 +208,42 @@ TEST_F(UIWindowTest, PaintDrawsOnlyWhenNotSuppressed)
 }
 // What the window system shows is each frame handed over, whole, though only
 // the parts that differ from the frame before are painted and sent: a thing
-// moving over a still picture, a frame that changes nothing, a scrolled one.
+// moving over a kept still picture, one that stops (nothing to send), one
+// that comes back where it was, a still picture that scrolls.
 TEST_F(UIWindowTest, TheScreenShowsEveryFrameThoughOnlyChangesAreSent)
 {
     Host();
     RasterSurface surface(200, 100);
-    const auto draw = [&](int frame)
-    {
-        QPainter& painter = surface.Painter();
-        const int scroll = frame < 4 ? 0 : frame - 3;
-        for (int x = 0; x < 200; x += 10)
-        {
-            painter.fillRect(x - scroll, 0, 10, 100, QColor::fromHsv(x % 360, 200, 150));
-        }
-        painter.fillRect(frame < 3 ? 20 + 25 * frame : 70, 40, 18, 12, Qt::yellow);
-    };
-    for (int frame = 0; frame < 7; ++frame)
+    const std::vector<int> squareAt = {20, 45, 70, 70, 70, 20, 20, 20};
+    const std::vector<int> scrolled = {0, 0, 0, 0, 0, 0, 3, 4};
+    for (std::size_t frame = 0; frame < squareAt.size(); ++frame)
     {
         SCOPED_TRACE(frame);
-        draw(frame);
+        if (!surface.RestoreStill(std::uint64_t(scrolled[frame])))
+        {
+            QPainter& painter = surface.Painter();
+            for (int x = 0; x < 210; x += 10)
+            {
+                painter.fillRect(x - scrolled[frame], 0, 10, 100, QColor::fromHsv(x % 360, 200, 150));
+            }
+            surface.KeepStill();
+        }
+        const QRect square(squareAt[frame], 40, 18, 12);
+        surface.Painter().fillRect(square, Qt::yellow);
+        surface.AddDamage(square);
+        surface.EndFrame(true);
         const QImage& shown = surface.Flip();
         window.ShowFrameParts(shown, surface.Changed());
         QCoreApplication::processEvents();
-        const QImage screen =
-            window.screen()->grabWindow(parent.winId(), 20, 30, 200, 100).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage screen = window.screen()
+                                  ->grabWindow(parent.winId(), 20, 30, 200, 100)
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
         ASSERT_TRUE(screen == shown);
+        if (frame == 3)
+        {
+            EXPECT_TRUE(surface.Changed().empty());
+        }
     }
 }
 } // namespace
