@@ -153,16 +153,22 @@ void RasterTexture::MoveWindow(const QRect& part)
     const QRect kept = part & window.part;
     // The pixels stay in one store with rows of a fixed length, moved in
     // place whatever the part's size: fresh pages cost more than the move.
-    const bool inPlace = part.width() <= window.storeWidth &&
-                         std::size_t(part.height()) * std::size_t(window.storeWidth) <= window.store.size();
-    std::vector<std::uint32_t> fresh;
-    const int width = inPlace ? window.storeWidth : std::max(part.width(), window.storeWidth);
+    const bool inPlace = part.width() <= window.storeWidth && part.height() <= window.storeRows;
+    // A picture coming into sight grows its part move by move: the store
+    // grows in steps, and its pixels are all written before they are read.
+    const auto stepped = [](int wanted, int kept, int most)
+    {
+        constexpr int step = 128;
+        return std::max(kept, std::min(most, (wanted + step - 1) / step * step));
+    };
+    const int width = inPlace ? window.storeWidth : stepped(part.width(), window.storeWidth, window.width);
+    const int rows = inPlace ? window.storeRows : stepped(part.height(), window.storeRows, window.height);
+    std::unique_ptr<std::uint32_t[]> fresh;
     if (!inPlace)
     {
-        const std::size_t rows = window.storeWidth > 0 ? window.store.size() / std::size_t(window.storeWidth) : 0;
-        fresh.resize(std::size_t(width) * std::max(std::size_t(part.height()), rows));
+        fresh = std::make_unique_for_overwrite<std::uint32_t[]>(std::size_t(width) * std::size_t(rows));
     }
-    std::uint32_t* const base = inPlace ? window.store.data() : fresh.data();
+    std::uint32_t* const base = inPlace ? window.store.get() : fresh.get();
     const auto stride = std::size_t(width) * 4;
     QImage next(reinterpret_cast<uchar*>(base), part.width(), part.height(), qsizetype(stride),
                 window.form.format());
@@ -193,6 +199,7 @@ void RasterTexture::MoveWindow(const QRect& part)
     {
         window.store.swap(fresh);
         window.storeWidth = width;
+        window.storeRows = rows;
     }
     window.image = next;
     window.part = part;

@@ -58,10 +58,11 @@ private:
         bool mirrorY = false;
         bool blended = false;
         QRect part;
-        // Rows of storeWidth pixels, as many as the largest part so far;
-        // image is the part, showing the store.
-        std::vector<std::uint32_t> store;
+        // storeRows rows of storeWidth pixels, room for the largest part so
+        // far; image is the part, showing the store.
+        std::unique_ptr<std::uint32_t[]> store;
         int storeWidth = 0;
+        int storeRows = 0;
         QImage image;
         QImage form;
         std::unique_ptr<SmoothEnlarger> enlarger;
