@@ -180,22 +180,26 @@ std::int32_t CMatchChoicePanel::NewSeed() const
     return static_cast<std::int32_t>(QRandomGenerator::global()->generate());
 }
 
+void CMatchChoicePanel::ShowEntry(QComboBox* box, int index, bool enabled)
+{
+    if (!box)
+        return;
+    if (box->currentIndex() != index)
+    {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(index);
+    }
+    box->setEnabled(enabled);
+}
+
 void CMatchChoicePanel::Show()
 {
     const bool between = !world.MatchRunning();
     const MatchChoices& c = world.choices;
-    if (levelBox)
-    {
-        const QSignalBlocker quiet(levelBox);
-        levelBox->setCurrentIndex(c.level == LevelKind::Random ? 1 : 0);
-        levelBox->setEnabled(between);
-    }
-    if (windBox)
-    {
-        const QSignalBlocker quiet(windBox);
-        windBox->setCurrentIndex(c.wind == WindKind::Changing ? 1 : 0);
-        windBox->setEnabled(between);
-    }
+    // Every tick: a box is only set when it shows something else, as setting
+    // even the same entry costs a look through its model.
+    ShowEntry(levelBox, c.level == LevelKind::Random ? 1 : 0, between);
+    ShowEntry(windBox, c.wind == WindKind::Changing ? 1 : 0, between);
     if (codeEdit && !codeEdit->hasFocus())
     {
         const QString code =

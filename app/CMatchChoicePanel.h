@@ -47,6 +47,8 @@ private:
     void Choose(const MatchChoices& chosen);
     std::int32_t NewSeed() const;
     void Show();
+    // The entry at index, enabled or not; nothing without a box.
+    static void ShowEntry(QComboBox* box, int index, bool enabled);
     void Keep();
 
     CGameWorld& world;
