@@ -109,14 +109,19 @@ bool RasterSurface::RestoreStill(std::uint64_t key)
     if (!stillKey || *stillKey != key)
     {
         // A still part that changes every frame (a close-up that follows
-        // its hero) is drawn whole each time; it is kept once it stays.
-        drawingStill = askedKey == key;
+        // its hero) is drawn whole each time; it is kept once it stays. One
+        // that changes after standing is kept at once: the next frame, often
+        // many ticks later (a turn starting after the idle title), shows it
+        // again more likely than not.
+        drawingStill = askedKey == key || !lastAskMissed;
+        lastAskMissed = true;
         drawingKey = key;
         askedKey = key;
         imageGeneration[std::size_t(current)] = 0;
         return false;
     }
     askedKey = key;
+    lastAskMissed = false;
     const std::size_t index = std::size_t(current);
     if (imageGeneration[index] != stillGeneration)
     {

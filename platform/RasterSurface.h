@@ -77,8 +77,9 @@ private:
     QImage still;
     std::optional<std::uint64_t> stillKey;
     std::uint64_t drawingKey = 0;
-    // The key the frame before asked for.
+    // The key the frame before asked for, and whether it had to be drawn.
     std::optional<std::uint64_t> askedKey;
+    bool lastAskMissed = false;
     bool drawingStill = false;
     // Which still layer each image holds under its moving part (0: none).
     int stillGeneration = 0;
