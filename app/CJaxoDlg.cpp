@@ -418,6 +418,8 @@ void CJaxoDlg::ShowNetworkWait()
                     ShowButtons();
                 }
             });
+    // Without this the keys may go nowhere once the box is gone.
+    connect(box, &QDialog::finished, this, [this] { activateWindow(); });
     networkWait = box;
     box->show();
 }

@@ -140,6 +140,9 @@ TEST(NetworkWait, TheCopiedInviteJoinsAndTheBoxCloses)
              return !host.box && host.world.MatchRunning() && joiner.world.MatchRunning();
          });
     EXPECT_FALSE(host.box);
+    // The keys go to the game at once, not to a window that is gone.
+    Wait(2000, [&] { return host.dialog.isActiveWindow(); });
+    EXPECT_TRUE(host.dialog.isActiveWindow());
     EXPECT_TRUE(host.dialog.Network()->Connected());
     EXPECT_TRUE(host.world.MatchRunning());
     EXPECT_TRUE(joiner.world.MatchRunning());
