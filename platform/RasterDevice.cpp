@@ -378,12 +378,14 @@ void RasterDevice::Draw(PrimitiveKind kind, const TexturedVertex* vertices, int 
     {
         ApplyClear();
     }
+    // A solid textured fan shows the picture, never its corners' colours.
+    const bool sampled = texture && (kind != PrimitiveKind::TriangleFan || fill != FillMode::Solid);
     screen.clear();
     for (int i = 0; i < count; ++i)
     {
         const TexturedVertex& v = vertices[i];
         const QPointF at = ToPixels(v.x, v.y, v.z);
-        screen.push_back({float(at.x()), float(at.y()), texture ? texture->Sample(v.u, v.v) : v.color});
+        screen.push_back({float(at.x()), float(at.y()), sampled ? texture->Sample(v.u, v.v) : v.color});
     }
     if (layer != Layer::Whole && layer != Layer::Still && !Admit(ScreenBounds(count)))
     {
