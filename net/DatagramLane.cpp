@@ -72,11 +72,15 @@ void DatagramLane::Flush()
         return;
     while (!recent.empty() && recent.front().since.elapsed() > kCopyForMs)
         recent.pop_front();
-    if (recent.empty())
+    if (recent.empty() || (!eager && lastSent.isValid() && lastSent.elapsed() < kSparseMs))
         return;
+    lastSent.start();
     std::vector<std::uint8_t> bytes;
-    for (const Copy& copy : recent)
-        FrameReader::Write(copy.frame, bytes);
+    if (eager)
+        for (const Copy& copy : recent)
+            FrameReader::Write(copy.frame, bytes);
+    else
+        FrameReader::Write(recent.back().frame, bytes);
     // A datagram the system cannot send now is as good as lost.
     if (socket->writeDatagram(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()),
                               peer, peerPort) > 0)

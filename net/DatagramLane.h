@@ -31,6 +31,7 @@ public:
     static constexpr std::size_t kMaxDatagramBytes = kFramesPerDatagram * (kMaxCopiedFrame + 2);
     // A frame older than this is not copied again: it has long come by TCP.
     static constexpr std::int64_t kCopyForMs = 150;
+    static constexpr std::int64_t kSparseMs = 250;
     // Datagrams read per second at most; the rest are dropped unread (a
     // flood costs no signature checks). A match sends about 50.
     static constexpr int kMaxReadPerSecond = 400;
@@ -60,6 +61,10 @@ public:
     // Copies frame into the next datagram (sent once this event-loop pass
     // is over, so the frames of one tick travel together).
     void Add(const std::vector<std::uint8_t>& frame);
+    // Copies cost bytes: on a link that loses nothing only one datagram
+    // goes every kSparseMs (so the host learns where the joiner is, and a
+    // router keeps the way open); once packets are lost, one every pass.
+    void SetLossy(bool lossy) { eager = lossy; }
     std::uint64_t BytesSent() const { return bytesSent; }
     std::uint64_t BytesReceived() const { return bytesReceived; }
 
@@ -84,6 +89,8 @@ private:
     bool learning = false;
     std::deque<Copy> recent;
     bool flushDue = false;
+    bool eager = false;
+    QElapsedTimer lastSent;
     QElapsedTimer budgetSince;
     int readThisSecond = 0;
     // Dropped since the last report: from other addresses, over the rate.

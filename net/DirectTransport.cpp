@@ -18,6 +18,10 @@ constexpr int kSweepMilliseconds = 250;
 // A connection attempt that has not succeeded by then is begun again: a
 // path that drops everything would keep it waiting far longer.
 constexpr int kConnectMilliseconds = 1500;
+// How often the connection's losses are looked at, and how long after the
+// last one the copies stay eager.
+constexpr qint64 kLossLookMilliseconds = 250;
+constexpr qint64 kLossyForMilliseconds = 30000;
 
 void Discard(QTcpSocket* s, QObject* context)
 {
@@ -348,7 +352,20 @@ void DirectTransport::Send(const std::vector<std::uint8_t>& frame)
     FrameReader::Write(frame, bytes);
     socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     bytesSent += bytes.size();
+    LookForLoss();
     lane.Add(frame);
+}
+
+void DirectTransport::LookForLoss()
+{
+    if (lossLooked.isValid() && lossLooked.elapsed() < kLossLookMilliseconds)
+        return;
+    lossLooked.start();
+    const std::uint32_t now = Retransmissions(static_cast<int>(socket->socketDescriptor()));
+    if (now > retransmitted)
+        lastLoss.start();
+    retransmitted = now;
+    lane.SetLossy(lastLoss.isValid() && lastLoss.elapsed() < kLossyForMilliseconds);
 }
 
 std::uint64_t DirectTransport::BytesSent() const

@@ -75,6 +75,8 @@ private:
     void OnDisconnected();
     // Closes the seat's connection without telling the session.
     void Release();
+    // Copies eagerly while the connection has lost packets lately.
+    void LookForLoss();
 
     bool hosting;
     QString host;
@@ -87,4 +89,9 @@ private:
     FrameReader reader;
     std::vector<std::unique_ptr<Candidate>> waiting;
     DatagramLane lane;
+    // When the seat's connection last sent something again, and how often
+    // so far: copies go eagerly for a while after.
+    QElapsedTimer lossLooked;
+    QElapsedTimer lastLoss;
+    std::uint32_t retransmitted = 0;
 };

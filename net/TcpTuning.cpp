@@ -24,3 +24,12 @@ void TuneForTicks(int descriptor)
     const int floorUs = kRetransmitFloorUs;
     ::setsockopt(descriptor, IPPROTO_TCP, TCP_RTO_MIN_US, &floorUs, sizeof floorUs);
 }
+
+std::uint32_t Retransmissions(int descriptor)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (descriptor < 0 || ::getsockopt(descriptor, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return 0;
+    return info.tcpi_total_retrans;
+}
