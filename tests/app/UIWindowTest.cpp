@@ -99,6 +99,8 @@ protected:
 
     std::vector<std::wstring> messages;
     std::vector<std::string> log;
+    // The application before the first widget, also when this test runs alone.
+    bool applied = (EnsureApplication(), true);
     QWidget parent;
     // Gone before its parent.
     HZRMFC_UIWindow window{true};
